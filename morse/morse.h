@@ -1,0 +1,25 @@
+#pragma once
+// Morse keying: the code table, the speed/tone/gap settings, the sender and
+// the settings text parser. Stands on the platform only.
+#include <cstdint>
+#include <string>
+
+#include "platform/errors.h"
+
+struct MorseState {
+  int16_t speed_tempo = 0;       // 6 x WPM + 4; 34..255 after the first call
+  std::string tone_note;         // "N40"
+  std::string gap_pause;         // "P28"
+  checked_array<std::string, 0, 100> morse_table;
+};
+
+// The one instance; a restart assigns a fresh MorseState.
+extern MorseState morse;
+
+void apply_morse_settings(std::string& settings_command);
+void send_morse_text(std::string& morse_text);
+void parse_settings_text(std::string& settings_text);
+
+// Derived values, shared with the callers that show them.
+int space_level();                  // 1..10 from gap_pause
+std::string settings_status_text(); // the seven items as one text (for tests)

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+constexpr double clock_tick = 1.0 / 18.2;
+
+// Seconds since local midnight in steps of 1/18.2 s (single precision).
+float clock_timer();
+std::string clock_time_string();  // "HH:MM:SS"
+std::string clock_date_string();  // "MM-DD-YYYY"
+// Waits 0 to 2147483.647 s (else error 5), serving close and pause requests.
+void clock_delay(double seconds);
+
+// Pure arithmetic behind clock_timer, for tests: start time of day in
+// seconds plus elapsed milliseconds, rounded and wrapped.
+float clock_timer_value(long start_seconds_of_day, long long elapsed_ms);
+
+// Reads the start time of day from the device (platform_attach).
+void clock_reset();

@@ -1,0 +1,11 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Code page 437: the Unicode code point each byte is shown as
+// (1-31 and 127 as their graphic symbols, 0 and 255 as blanks).
+extern const std::array<char32_t, 256> cp437_glyph_map;
+
+// A byte string shown as UTF-8 text.
+std::string cp437_to_utf8(const std::string& bytes);

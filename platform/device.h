@@ -1,0 +1,57 @@
+#pragma once
+// Everything that touches the outside world sits behind Device. The model
+// (text screen, keys, files, numbers, sound rendering) never sees more.
+// Implementations: HeadlessDevice (virtual time, tests, simulator) and
+// DesktopDevice (freeglut window, FreeType, OpenAL, real time).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AudioSink;
+struct FontFace;
+
+struct LocalTime {
+  int year = 2024, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Time. elapsed_ms is monotonic from the device's start.
+  virtual long long elapsed_ms() = 0;
+  // Local time of day at start-up, read at a change of the second.
+  virtual LocalTime start_local_time() = 0;
+  virtual LocalTime local_now() = 0;
+  // The program thread sleeps (virtual time just advances).
+  virtual void sleep_ms(double ms) = 0;
+  // key_inkey found the buffer empty / non-empty: yield once. The empty
+  // form may sleep about a millisecond (virtual: a small fixed step).
+  virtual void poll_idle() = 0;
+  virtual void poll_yield() = 0;
+
+  // Screen: page 0 changed (the device may read text_snapshot()).
+  virtual void page_changed() {}
+
+  // Window.
+  virtual void window_show(bool shown) = 0;
+  virtual void window_set_title(const std::string& title) = 0;
+  virtual void window_move(long x, long y) = 0;
+  virtual long window_x() = 0;
+  virtual long window_y() = 0;
+  virtual void window_mouse_show() = 0;
+  // The screen font changed (nullptr: the built-in 8 x 16 font).
+  virtual void window_font(const FontFace* face) = 0;
+
+  // Boxes. error_box returns true for Yes.
+  virtual bool error_box(const std::string& title, const std::string& text) = 0;
+  virtual void critical_box(const std::string& title, const std::string& text) = 0;
+
+  // Processes: runs a command line and waits for it; false when no way of
+  // starting it succeeded.
+  virtual bool run_command(const std::string& command, bool shown) = 0;
+
+  // Sound output the sound stream feeds.
+  virtual AudioSink& audio() = 0;
+};

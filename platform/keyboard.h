@@ -1,0 +1,15 @@
+#pragma once
+// The key buffer between the window thread and the program.
+#include <string>
+
+constexpr int key_buffer_size = 15;
+
+// Returns one key (one byte, or byte 0 + key_scan_code) or "" when empty.
+// Never waits; yields to other threads once (see Device::poll_idle).
+std::string key_inkey();
+
+// Devices deliver keys here (thread-safe). A key arriving when 15 are
+// waiting is lost; returns false then.
+bool key_push(const std::string& key);
+int key_waiting();
+void key_clear();

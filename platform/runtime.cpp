@@ -1,0 +1,85 @@
+#include "runtime.h"
+
+#include <atomic>
+#include <cstdio>
+#include <new>
+
+#include "audio_sink.h"
+#include "clock.h"
+#include "errors.h"
+#include "files.h"
+#include "fonts.h"
+#include "keyboard.h"
+#include "random.h"
+#include "sound.h"
+#include "text_screen.h"
+
+void error_reset();
+
+namespace {
+
+struct Runtime {
+  Device* device = nullptr;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> paused{false};
+};
+
+Runtime runtime;
+
+}  // namespace
+
+void platform_attach(Device* device) {
+  runtime.device = device;
+  runtime.stop = false;
+  runtime.paused = false;
+  error_reset();
+  text_reset();
+  key_clear();
+  file_close_all();
+  num_random_reset();
+  sound_reset();
+  font_reset();
+  clock_reset();
+}
+
+Device& platform_device() { return *runtime.device; }
+
+void platform_request_stop() { runtime.stop = true; }
+void platform_request_pause() { runtime.paused = true; }
+void platform_release_pause() { runtime.paused = false; }
+bool platform_stop_requested() { return runtime.stop; }
+
+void platform_serve_requests() {
+  while (runtime.paused && !runtime.stop) runtime.device->sleep_ms(9);
+  if (runtime.stop) throw ProgramEnd{0};
+}
+
+void platform_wait_ms(double ms) {
+  // Steps of 9 ms, so a close or pause request is served during the wait.
+  while (ms > 0) {
+    platform_serve_requests();
+    double step = ms < 9 ? ms : 9;
+    runtime.device->sleep_ms(step);
+    ms -= step;
+  }
+  platform_serve_requests();
+}
+
+int platform_run_program(const std::function<void()>& program) {
+  int status = 0;
+  try {
+    program();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (const std::bad_alloc&) {
+    runtime.device->critical_box("Critical Error", error_text_table(7));
+    status = 0;
+  }
+  error_target = 0;
+  try {
+    file_close_all();
+  } catch (...) {
+  }
+  runtime.device->audio().cut_off();
+  return status;
+}

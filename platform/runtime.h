@@ -1,0 +1,27 @@
+#pragma once
+// The platform's own state: the attached device and the requests that other
+// threads make of the program thread.
+#include <functional>
+
+#include "device.h"
+
+// Attaches a device and resets every model area (screen, keys, files,
+// random state, music state, errors) to its start value.
+void platform_attach(Device* device);
+Device& platform_device();
+
+// Requests from the window thread (thread-safe).
+void platform_request_stop();
+void platform_request_pause();
+void platform_release_pause();
+bool platform_stop_requested();
+
+// Ends the program now if a stop was requested; waits while paused.
+void platform_serve_requests();
+// Waits in steps of 9 ms, serving stop and pause requests.
+void platform_wait_ms(double ms);
+
+// Runs the program's logic on the calling thread; returns the exit status.
+// Handles ProgramEnd, out of memory (critical box, status 0) and closes
+// files and cuts off queued sound at the end.
+int platform_run_program(const std::function<void()>& program);

@@ -1,0 +1,28 @@
+#pragma once
+// Screen kit: the furniture every screen uses, the key wait, the field
+// editor and the font and window set-up. Stands on the platform only.
+#include <cstdint>
+#include <string>
+
+void draw_box(int16_t top_row, int16_t left_col, int16_t bottom_row, int16_t right_col);
+void print_centered(float centered_row, const std::string& centered_text);
+void paint_work_area(float area_fg, float area_bg);
+void wait_key(std::string& pressed_key);
+void show_status_line(const std::string& status_text);
+void clear_input_band();
+void make_date_line(std::string& date_line);
+
+// Single-line field editor; see its exit codes (0 Enter, 1 Escape or up,
+// 59..68 F1..F10, 120..129 Alt+1..Alt+0).
+void edit_field(float max_len, float& exit_key, float upper_flag, std::string& field_text,
+                float field_fg, float field_bg);
+void full_field_beep();
+
+void setup_font_and_window();
+
+// Working values of draw_box, kept as module variables.
+struct ScreenKitState {
+  int16_t box_width = 0;
+  int16_t box_row = 0;
+};
+extern ScreenKitState screen_kit;
