@@ -54,4 +54,8 @@ class Device {
 
   // Sound output the sound stream feeds.
   virtual AudioSink& audio() = 0;
+  // Told of every music string and tone the program plays (the simulator
+  // logs them); called before the sound is checked or rendered.
+  virtual void on_sound_play(const std::string& music_string) { (void)music_string; }
+  virtual void on_sound_tone(double frequency, double ticks) { (void)frequency; (void)ticks; }
 };

@@ -1,0 +1,3 @@
+#include "morse/morse.h"
+
+MorseState morse;
