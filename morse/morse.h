@@ -23,3 +23,9 @@ void parse_settings_text(std::string& settings_text);
 // Derived values, shared with the callers that show them.
 int space_level();                  // 1..10 from gap_pause
 std::string settings_status_text(); // the seven items as one text (for tests)
+
+// A number rounded as when stored in an integer (ties to even); values far
+// outside every limit are held at +-1e9 first, so no limit test can overflow.
+long morse_rounded(double value);
+// A number in print form without the blank that stands for its sign.
+std::string morse_number_text(double value, bool single_precision);

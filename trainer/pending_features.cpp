@@ -3,12 +3,6 @@
 #include "morse/morse.h"
 #include "trainer/trainer.h"
 
-void apply_morse_settings(std::string&) {}
-void send_morse_text(std::string&) {}
-void parse_settings_text(std::string&) {}
-int space_level() { return 10; }
-std::string settings_status_text() { return ""; }
-
 Next random_groups_exercise() { return Next::menu_key_loop; }
 Next lesson_loader() { return Next::menu_key_loop; }
 void set_own_letters() {}
