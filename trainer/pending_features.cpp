@@ -9,3 +9,7 @@ void set_own_letters() {}
 Next wpm_dialog() { return Next::menu_key_loop; }
 Next tone_dialog() { return Next::menu_key_loop; }
 Next space_dialog() { return Next::menu_key_loop; }
+Next callsign_beacon() { return Next::menu_key_loop; }
+Next own_text_beacon() { return Next::menu_key_loop; }
+Next messages_screen_feature() { return Next::menu_key_loop; }
+Next show_help() { return Next::menu_key_loop; }

@@ -97,8 +97,8 @@ Next run_recovery_handler(int target);
 void load_font_ini();
 Next font_size_keys(int direction);  // -1 smaller, +1 larger
 Next save_font_and_restart();
-void exit_and_save();
-void restart_program();
+[[noreturn]] void exit_and_save();  // writes the file, then ends the program
+void restart_program();             // fresh module state, nothing armed
 
 // Random groups, own letters and lessons.
 Next random_groups_exercise();
@@ -109,3 +109,9 @@ void set_own_letters();
 Next wpm_dialog();
 Next tone_dialog();
 Next space_dialog();
+
+// Beacons, messages and help.
+Next callsign_beacon();
+Next own_text_beacon();
+Next messages_screen_feature();  // the messages_screen redraw point
+Next show_help();
