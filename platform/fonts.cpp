@@ -1,0 +1,228 @@
+#include "fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "builtin_font.h"
+#include "cp437.h"
+#include "device.h"
+#include "errors.h"
+#include "runtime.h"
+#include "window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long font_max_height = 2048;
+
+struct FontTable {
+  std::vector<std::unique_ptr<FontFace>> faces;  // handle n is faces[n - 1]
+};
+
+FontTable fonts;
+
+bool same_name(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// A file of that name (any case) directly in dir, or below it when recursive.
+std::string find_in_folder(const fs::path& dir, const std::string& name, bool recursive) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return {};
+  auto matches = [&](const fs::directory_entry& entry) {
+    std::error_code e;
+    return same_name(entry.path().filename().string(), name) && entry.is_regular_file(e);
+  };
+  if (recursive) {
+    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+      if (matches(*it)) return it->path().string();
+  } else {
+    fs::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+      if (matches(*it)) return it->path().string();
+  }
+  return {};
+}
+
+// The program's path may use "\" between folder names.
+std::string native_path(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// As named in the working folder first, then in the system's font folders.
+std::string locate_font(const std::string& file) {
+  std::string path = native_path(file);
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) return path;
+  fs::path named(path);
+  fs::path parent = named.has_parent_path() ? named.parent_path() : fs::path(".");
+  std::string found = find_in_folder(parent, named.filename().string(), false);
+  if (!found.empty()) return found;
+
+  std::vector<fs::path> folders = {"/usr/share/fonts", "/usr/local/share/fonts"};
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    folders.push_back(fs::path(home) / ".local/share/fonts");
+    folders.push_back(fs::path(home) / ".fonts");
+  }
+  for (const auto& folder : folders) {
+    found = find_in_folder(folder, named.filename().string(), true);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+bool read_file(const std::string& path, std::vector<FT_Byte>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad() && !bytes.empty();
+}
+
+// num / den to the nearest whole number, ties to the even one (den > 0).
+long round_half_even(long long num, long long den) {
+  long long q = num / den, r = num % den;
+  if (r < 0) {
+    r += den;
+    --q;
+  }
+  if (2 * r > den || (2 * r == den && (q & 1))) ++q;
+  return static_cast<long>(q);
+}
+
+struct FreeTypeFace {
+  FT_Face face = nullptr;
+  ~FreeTypeFace() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+FT_Library freetype() {
+  static FT_Library library = [] {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    return lib;
+  }();
+  return library;
+}
+
+bool load_mono(FT_Face face, char32_t code_point) {
+  FT_UInt index = FT_Get_Char_Index(face, code_point);
+  if (index == 0) return false;
+  return FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0 &&
+         face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+}
+
+int advance_pixels(FT_Face face) { return static_cast<int>((face->glyph->advance.x + 32) >> 6); }
+
+// Copies the rendered glyph into its cell: centred by its advance, on the baseline.
+void place_glyph(FT_Face face, int baseline, FontFace& font, uint8_t byte) {
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  int left = (font.cell_width - advance_pixels(face)) / 2 + face->glyph->bitmap_left;
+  int top = baseline - face->glyph->bitmap_top;
+  uint8_t* cell = font.glyphs.data() + static_cast<size_t>(byte) * font.cell_width * font.cell_height;
+  for (int y = 0; y < static_cast<int>(bitmap.rows); ++y) {
+    int cy = top + y;
+    if (cy < 0 || cy >= font.cell_height) continue;
+    const unsigned char* row = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
+    for (int x = 0; x < static_cast<int>(bitmap.width); ++x) {
+      int cx = left + x;
+      if (cx < 0 || cx >= font.cell_width) continue;
+      if (row[x >> 3] & (0x80 >> (x & 7))) cell[cy * font.cell_width + cx] = 1;
+    }
+  }
+}
+
+std::unique_ptr<FontFace> render_font(const std::vector<FT_Byte>& bytes, long height) {
+  FT_Library library = freetype();
+  if (!library) return nullptr;
+  FreeTypeFace ft;
+  if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &ft.face) != 0)
+    return nullptr;
+  FT_Face face = ft.face;
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(height)) != 0) return nullptr;
+  if (!load_mono(face, U'W')) return nullptr;
+
+  auto font = std::make_unique<FontFace>();
+  font->cell_width = std::max({advance_pixels(face), static_cast<int>(face->glyph->bitmap.width), 1});
+  font->cell_height = static_cast<int>(height);
+  font->glyphs.assign(static_cast<size_t>(font->cell_width) * font->cell_height * 256, 0);
+
+  long long line_height = face->height > 0 ? face->height : face->ascender - face->descender;
+  int baseline = line_height > 0 ? round_half_even(height * face->ascender, line_height)
+                                 : static_cast<int>(height);
+  for (int byte = 0; byte < 256; ++byte)
+    if (load_mono(face, cp437_glyph_map[byte])) place_glyph(face, baseline, *font, static_cast<uint8_t>(byte));
+  return font;
+}
+
+FontFace make_builtin() {
+  FontFace font;  // 8 x 16 by default
+  font.glyphs.assign(static_cast<size_t>(8) * 16 * 256, 0);
+  const UnifontGlyph* begin = unifont_glyphs;
+  const UnifontGlyph* end = unifont_glyphs + unifont_glyph_count;
+  for (int byte = 0; byte < 256; ++byte) {
+    char32_t cp = cp437_glyph_map[byte];
+    const UnifontGlyph* g = std::lower_bound(
+        begin, end, cp, [](const UnifontGlyph& x, char32_t c) { return x.code_point < c; });
+    if (g == end || g->code_point != cp) continue;  // no glyph: a blank cell
+    uint8_t* cell = font.glyphs.data() + static_cast<size_t>(byte) * 8 * 16;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) cell[y * 8 + x] = (g->rows[y] >> (7 - x)) & 1;
+  }
+  return font;
+}
+
+}  // namespace
+
+const FontFace& font_builtin() {
+  static const FontFace builtin = make_builtin();
+  return builtin;
+}
+
+const FontFace* font_face(int handle) {
+  if (handle < 1 || handle > static_cast<int>(fonts.faces.size())) return nullptr;
+  return fonts.faces[handle - 1].get();
+}
+
+void font_reset() { fonts = FontTable{}; }
+
+int font_load(const std::string& file, long pixel_height, const std::string& options) {
+  (void)options;  // every screen font is used as a monospace one
+  if (step_failed()) return -1;
+  if (pixel_height <= 0) {
+    error_raise(5);
+    return -1;
+  }
+  if (pixel_height > font_max_height) return -1;
+  std::string path = locate_font(file);
+  if (path.empty()) return -1;
+  std::vector<FT_Byte> bytes;
+  if (!read_file(path, bytes)) return -1;
+  auto font = render_font(bytes, pixel_height);
+  if (!font) return -1;
+  fonts.faces.push_back(std::move(font));
+  return static_cast<int>(fonts.faces.size());
+}
+
+void font_select(int handle) {
+  if (step_failed()) return;
+  const FontFace* face = font_face(handle);
+  if (!face) {
+    error_raise(258);
+    return;
+  }
+  platform_device().window_font(face);
+}
