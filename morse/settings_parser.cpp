@@ -14,8 +14,6 @@ double value_after(const std::string& text, const std::string& keyword) {
   return num_val(text_mid(text, position + static_cast<long>(keyword.size())));
 }
 
-
-
 }  // namespace
 
 void parse_settings_text(std::string& settings_text) {
