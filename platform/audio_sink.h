@@ -17,4 +17,7 @@ class AudioSink {
   virtual void submit_block(const std::vector<int16_t>& samples) = 0;
   // Program end: whatever is queued is dropped.
   virtual void cut_off() = 0;
+  // The clock the device pumps the stream with, so the stream can stamp
+  // when samples arrive; -1 when the sink has none.
+  virtual long long clock_ms() { return -1; }
 };

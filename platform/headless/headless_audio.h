@@ -12,12 +12,18 @@ class HeadlessAudio : public AudioSink {
   int blocks_at_device() override;
   void submit_block(const std::vector<int16_t>& samples) override;
   void cut_off() override;
+  long long clock_ms() override { return now_ms_(); }
   // Every sample submitted, interleaved stereo, in order.
   const std::vector<int16_t>& samples() const { return recorded_; }
+  // Times the device had played everything when a block came (the first
+  // block of all does not count).
+  int underruns() const { return underruns_; }
 
  private:
+  long long now_frames();
+
   std::function<long long()> now_ms_;
   std::vector<int16_t> recorded_;
-  long long playing_until_frames_ = 0;  // in frames of virtual time
-  long long queued_frames_ = 0;
+  long long playing_until_frames_ = -1;  // in frames of virtual time
+  int underruns_ = 0;
 };
