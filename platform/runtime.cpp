@@ -13,6 +13,7 @@
 #include "random.h"
 #include "sound.h"
 #include "text_screen.h"
+#include "window.h"
 
 void error_reset();
 
@@ -39,6 +40,7 @@ void platform_attach(Device* device) {
   num_random_reset();
   sound_reset();
   font_reset();
+  window_reset();
   clock_reset();
 }
 

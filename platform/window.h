@@ -8,6 +8,8 @@ void window_move(long x, long y);
 long window_screen_x();
 long window_screen_y();
 void window_mouse_show();
+// Back to the start state: shown (platform_attach).
+void window_reset();
 
 // Fonts: -1 for a missing or unreadable file or a height above 2048;
 // a height of 0 or less is error 5.

@@ -1,0 +1,73 @@
+#include "clock.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "errors.h"
+#include "runtime.h"
+
+namespace {
+
+constexpr long long day_ms = 86400LL * 1000;
+constexpr double clock_delay_max = 2147483.647;
+
+struct ClockState {
+  long start_seconds_of_day = 0;  // read once at start-up
+};
+
+ClockState clock_state;
+
+std::string two_digits(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", n % 100);
+  return text;
+}
+
+}  // namespace
+
+float clock_timer_value(long start_seconds_of_day, long long elapsed_ms) {
+  long long ms = (start_seconds_of_day * 1000LL + elapsed_ms) % day_ms;
+  if (ms < 0) ms += day_ms;
+  // Ticks of 1/18.2 s are ms * 91 / 5000; rounded in integers, ties to even.
+  long long scaled = ms * 91;
+  long long ticks = scaled / 5000;
+  long long rest = scaled % 5000;
+  if (rest * 2 > 5000 || (rest * 2 == 5000 && ticks % 2 != 0)) ++ticks;
+  // The last tick before midnight rounds up to 86400 s: that is midnight.
+  if (ticks >= 1572480) ticks -= 1572480;
+  return static_cast<float>(static_cast<double>(ticks) * 5.0 / 91.0);
+}
+
+float clock_timer() {
+  if (step_failed()) return 0;
+  return clock_timer_value(clock_state.start_seconds_of_day, platform_device().elapsed_ms());
+}
+
+std::string clock_time_string() {
+  if (step_failed()) return "";
+  LocalTime now = platform_device().local_now();
+  return two_digits(now.hour) + ":" + two_digits(now.minute) + ":" + two_digits(now.second);
+}
+
+std::string clock_date_string() {
+  if (step_failed()) return "";
+  LocalTime now = platform_device().local_now();
+  char year[8];
+  std::snprintf(year, sizeof year, "%04d", now.year % 10000);
+  return two_digits(now.month) + "-" + two_digits(now.day) + "-" + year;
+}
+
+void clock_delay(double seconds) {
+  if (step_failed()) return;
+  if (!(seconds >= 0 && seconds <= clock_delay_max)) {
+    error_raise(5);
+    return;
+  }
+  platform_wait_ms(seconds * 1000);
+}
+
+void clock_reset() {
+  LocalTime start = platform_device().start_local_time();
+  clock_state = ClockState{};
+  clock_state.start_seconds_of_day = start.hour * 3600L + start.minute * 60L + start.second;
+}

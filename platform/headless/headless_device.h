@@ -1,0 +1,129 @@
+#pragma once
+// The headless device: the whole program runs on it in virtual time.
+// Sleeps advance the clock at once, every empty key poll advances it by
+// one millisecond, and scripted keys, answers and requests arrive at chosen
+// virtual times. Everything the program would show or run is logged.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/headless/headless_audio.h"
+
+// One thing the program did to the outside world, at a virtual time.
+struct DeviceEvent {
+  enum class Kind { sound, tone, box, critical_box, run, window };
+  Kind kind = Kind::sound;
+  long long t_ms = 0;
+  std::string text;               // music string, command, window request
+  std::vector<std::string> lines; // box: title, then its text lines
+  double frequency = 0, ticks = 0;
+  bool flag = false;              // box: answered Yes; run: window shown
+};
+
+class HeadlessDevice : public Device {
+ public:
+  static constexpr LocalTime default_start{2024, 2, 1, 10, 0, 0};
+  static constexpr long long idle_step_us = 1000;
+
+  explicit HeadlessDevice(LocalTime start = default_start);
+  // Back to virtual time 0 at a new start, with empty schedule and logs.
+  void reset(LocalTime start = default_start);
+
+  // Device.
+  long long elapsed_ms() override { return now_us_ / 1000; }
+  LocalTime start_local_time() override { return start_; }
+  LocalTime local_now() override;
+  void sleep_ms(double ms) override;
+  void poll_idle() override;
+  void poll_yield() override {}
+  void window_show(bool shown) override;
+  void window_set_title(const std::string& title) override;
+  void window_move(long x, long y) override;
+  long window_x() override { return window_left_; }
+  long window_y() override { return window_top_; }
+  void window_mouse_show() override { mouse_shown_ = true; }
+  void window_font(const FontFace* face) override;
+  bool error_box(const std::string& title, const std::string& text) override;
+  void critical_box(const std::string& title, const std::string& text) override;
+  bool run_command(const std::string& command, bool shown) override;
+  AudioSink& audio() override { return audio_; }
+  void on_sound_play(const std::string& music_string) override;
+  void on_sound_tone(double frequency, double ticks) override;
+
+  // Virtual time.
+  long long now_us() const { return now_us_; }
+  // Lets time pass as a sleep of the program would.
+  void advance_ms(double ms) { sleep_ms(ms); }
+
+  // Scripting. Times are milliseconds since the start; an action due at a
+  // time that has passed runs at the next advance of the clock.
+  void schedule(long long t_ms, std::function<void()> action);
+  void press_at(long long t_ms, const std::string& key);
+  void press_at(long long t_ms, const std::vector<std::string>& keys);
+  void close_at(long long t_ms);
+  // Answers for the next error boxes, in order; unanswered boxes get Yes.
+  void answer_boxes(const std::vector<bool>& answers);
+  void answer_box(bool yes) { box_answers_.push_back(yes); }
+  // Replaces what a command does (default: nothing, reported as started).
+  void on_command(std::function<bool(const std::string& command, bool shown)> runner) {
+    command_runner_ = std::move(runner);
+  }
+  // Called at every point where the program lets time pass: with idle true
+  // when it polls an empty key buffer, with idle false after every advance.
+  void set_pacer(std::function<void(bool idle)> pacer) { pacer_ = std::move(pacer); }
+  // Told of every logged event as it happens.
+  void set_event_listener(std::function<void(const DeviceEvent&)> listener) {
+    listener_ = std::move(listener);
+  }
+
+  // What the program did.
+  const std::vector<DeviceEvent>& events() const { return events_; }
+  std::vector<DeviceEvent> events_of(DeviceEvent::Kind kind) const;
+  // Music strings played, in order.
+  std::vector<std::string> sound_strings() const;
+  const HeadlessAudio& headless_audio() const { return audio_; }
+  int idle_polls() const { return idle_polls_; }
+
+  // The window.
+  bool window_shown() const { return window_shown_; }
+  const std::string& window_title() const { return window_title_; }
+  bool mouse_shown() const { return mouse_shown_; }
+  int cell_width() const { return cell_width_; }
+  int cell_height() const { return cell_height_; }
+
+  // The shown page: 25 lines of 80 characters (code page 437 as UTF-8),
+  // each ended by a line end; one row (1..25); the raw bytes of a row.
+  std::string screen_text() const;
+  std::string screen_row(int row) const;
+  std::string screen_row_bytes(int row) const;
+  // text_attribute of one cell, and all of a row.
+  uint8_t attribute(int row, int column) const;
+  std::vector<uint8_t> row_attributes(int row) const;
+
+ private:
+  void advance_us(long long us);
+  void run_due_actions();
+  void log(DeviceEvent event);
+
+  LocalTime start_;
+  long long now_us_ = 0;
+  std::multimap<long long, std::function<void()>> schedule_;  // by time in us
+  std::deque<bool> box_answers_;
+  std::function<bool(const std::string&, bool)> command_runner_;
+  std::function<void(bool)> pacer_;
+  std::function<void(const DeviceEvent&)> listener_;
+  std::vector<DeviceEvent> events_;
+  int idle_polls_ = 0;
+
+  bool window_shown_ = true;
+  std::string window_title_ = "Untitled";
+  long window_left_ = 0, window_top_ = 0;
+  bool mouse_shown_ = false;
+  int cell_width_ = 8, cell_height_ = 16;
+
+  HeadlessAudio audio_;
+};

@@ -1,0 +1,55 @@
+#include "window.h"
+
+#include "errors.h"
+#include "runtime.h"
+
+namespace {
+
+// Kept here because the pointer may only be shown while the window is.
+struct WindowState {
+  bool shown = true;
+};
+
+WindowState window_state;
+
+}  // namespace
+
+void window_hide() {
+  if (step_failed()) return;
+  window_state.shown = false;
+  platform_device().window_show(false);
+}
+
+void window_show() {
+  if (step_failed()) return;
+  window_state.shown = true;
+  platform_device().window_show(true);
+}
+
+void window_set_title(const std::string& title) {
+  if (step_failed()) return;
+  platform_device().window_set_title(title);
+}
+
+void window_move(long x, long y) {
+  if (step_failed()) return;
+  platform_device().window_move(x, y);
+}
+
+long window_screen_x() {
+  if (step_failed()) return 0;
+  return platform_device().window_x();
+}
+
+long window_screen_y() {
+  if (step_failed()) return 0;
+  return platform_device().window_y();
+}
+
+void window_mouse_show() {
+  if (step_failed()) return;
+  if (!window_state.shown) return;
+  platform_device().window_mouse_show();
+}
+
+void window_reset() { window_state = WindowState{}; }
