@@ -99,8 +99,12 @@ void sound_render_tone(double frequency, long frames, int volume, std::vector<in
   // left out; a tone shorter than one cycle has none and sounds whole.
   long last_cycle = static_cast<long>(std::floor((frames - 1) * per_sample));
   long sounding = frames;
-  if (last_cycle >= 1) sounding = static_cast<long>(std::ceil(last_cycle / per_sample));
-  if (sounding > frames) sounding = frames;
+  if (last_cycle >= 1) {
+    // First sample of the left-out cycle, by the same phase the loop uses.
+    sounding = static_cast<long>(std::ceil(last_cycle / per_sample));
+    while (sounding > 0 && std::floor((sounding - 1) * per_sample) >= last_cycle) --sounding;
+    while (sounding < frames && std::floor(sounding * per_sample) < last_cycle) ++sounding;
+  }
   double peak = volume / 100.0 * 32767;
   for (long i = 0; i < sounding; ++i) {
     double phase = i * per_sample;
