@@ -5,7 +5,8 @@
 #include <string>
 
 // Digits of a single-precision value: at most 7 significant digits, no zero
-// before the point, exponent form (1.5E+07) for large or tiny values.
+// before the point, exponent form (1.5E+07) for large or tiny values; a minus
+// sign before a negative value, no blank before a positive one.
 std::string num_str_single(float value);
 // A blank before a non-negative number, a minus before a negative one.
 std::string num_print_form(float value);
@@ -23,6 +24,7 @@ std::string num_item(N value) {
 double num_val(const std::string& text);
 
 // Nearest integer, ties to even (the value taken to single precision first).
+// A value beyond the range of long (or not finite) is error 6 and gives 0.
 long num_round(double value);
 // Rounded into a 16-bit integer; outside its range: error 6 and 0.
 int16_t num_to_int16(double value);
@@ -32,8 +34,9 @@ int32_t num_to_int32(double value);
 std::string text_upper(std::string text);
 std::string text_lower(std::string text);
 // BASIC-style substring helpers (positions from 1). A start below 1 or a
-// negative length is error 5 and gives "".
-std::string text_mid(const std::string& text, long start, long length = -1);
+// negative length is error 5 and gives "". Without a length: to the end.
+std::string text_mid(const std::string& text, long start);
+std::string text_mid(const std::string& text, long start, long length);
 std::string text_left(const std::string& text, long length);
 std::string text_right(const std::string& text, long length);
 // Position (from 1) of `needle` in `text` from `start` on, 0 when absent.

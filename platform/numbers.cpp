@@ -1,0 +1,223 @@
+#include "numbers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "errors.h"
+
+namespace {
+
+// A value as its significant digits (trailing zeros dropped) and the decimal
+// exponent of the first digit: 16.5 is "165" and 1.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+Decimal seven_digits(float magnitude) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(magnitude));
+  Decimal d;
+  const char* p = buffer;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') d.digits += *p;
+  d.exponent = std::atoi(p + 1);
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
+
+std::string exponent_form(const Decimal& d) {
+  std::string out = d.digits.substr(0, 1);
+  if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+  char exponent[16];
+  std::snprintf(exponent, sizeof exponent, "E%c%02d", d.exponent < 0 ? '-' : '+',
+                std::abs(d.exponent));
+  return out + exponent;
+}
+
+std::string fixed_form(const Decimal& d) {
+  int n = static_cast<int>(d.digits.size());
+  if (d.exponent < 0) return "." + std::string(-d.exponent - 1, '0') + d.digits;
+  int whole = d.exponent + 1;
+  if (n <= whole) return d.digits + std::string(whole - n, '0');
+  return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Reads the text byte by byte, passing over blanks and tabs wherever they are.
+struct NumberReader {
+  const std::string& text;
+  size_t pos = 0;
+
+  int peek() {
+    while (pos < text.size() && is_blank(text[pos])) ++pos;
+    return pos < text.size() ? static_cast<unsigned char>(text[pos]) : -1;
+  }
+  bool take(char c) {
+    if (peek() != c) return false;
+    ++pos;
+    return true;
+  }
+  void take_sign(std::string& out) {
+    if (take('-'))
+      out += '-';
+    else
+      take('+');
+  }
+  std::string take_digits() {
+    std::string digits;
+    for (int c = peek(); c >= '0' && c <= '9'; c = peek()) {
+      digits += static_cast<char>(c);
+      ++pos;
+    }
+    return digits;
+  }
+};
+
+bool is_exponent_letter(int c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+}  // namespace
+
+std::string num_str_single(float value) {
+  if (step_failed()) return "";
+  if (std::isnan(value)) return "NAN";
+  std::string sign = std::signbit(value) && value != 0 ? "-" : "";
+  if (std::isinf(value)) return sign + "INF";
+  if (value == 0) return "0";
+  Decimal d = seven_digits(std::fabs(value));
+  int n = static_cast<int>(d.digits.size());
+  bool exponent = d.exponent >= 7 || d.exponent - n < -8;
+  return sign + (exponent ? exponent_form(d) : fixed_form(d));
+}
+
+std::string num_print_form(float value) {
+  if (step_failed()) return "";
+  std::string text = num_str_single(value);
+  return text[0] == '-' ? text : " " + text;
+}
+
+std::string num_print_form(long long value) {
+  if (step_failed()) return "";
+  return (value < 0 ? "" : " ") + std::to_string(value);
+}
+
+std::string num_print_form(int value) { return num_print_form(static_cast<long long>(value)); }
+std::string num_print_form(long value) { return num_print_form(static_cast<long long>(value)); }
+
+double num_val(const std::string& text) {
+  if (step_failed()) return 0;
+  NumberReader in{text};
+  std::string number;
+  in.take_sign(number);
+  std::string whole = in.take_digits();
+  std::string fraction;
+  if (in.take('.')) fraction = in.take_digits();
+  if (whole.empty() && fraction.empty()) return 0;
+  number += (whole.empty() ? "0" : whole) + "." + fraction;
+  if (is_exponent_letter(in.peek())) {
+    ++in.pos;
+    std::string exponent;
+    in.take_sign(exponent);
+    exponent += in.take_digits();
+    if (!exponent.empty() && exponent != "-") number += "e" + exponent;
+  }
+  return std::strtod(number.c_str(), nullptr);
+}
+
+long num_round(double value) {
+  if (step_failed()) return 0;
+  double single = static_cast<float>(value);
+  double rounded = std::nearbyint(single);  // the default mode: ties to even
+  if (!(std::fabs(rounded) < 0x1p63)) {
+    error_raise(6);
+    return 0;
+  }
+  return static_cast<long>(rounded);
+}
+
+namespace {
+
+template <class Int>
+Int rounded_into(double value) {
+  if (step_failed()) return 0;
+  long rounded = num_round(value);
+  if (step_failed()) return 0;
+  if (rounded < std::numeric_limits<Int>::min() || rounded > std::numeric_limits<Int>::max()) {
+    error_raise(6);
+    return 0;
+  }
+  return static_cast<Int>(rounded);
+}
+
+}  // namespace
+
+int16_t num_to_int16(double value) { return rounded_into<int16_t>(value); }
+int32_t num_to_int32(double value) { return rounded_into<int32_t>(value); }
+
+std::string text_upper(std::string text) {
+  if (step_failed()) return "";
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string text_lower(std::string text) {
+  if (step_failed()) return "";
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string text_mid(const std::string& text, long start) {
+  if (step_failed()) return "";
+  if (start < 1) {
+    error_raise(5);
+    return "";
+  }
+  if (start > static_cast<long>(text.size())) return "";
+  return text.substr(start - 1);
+}
+
+std::string text_mid(const std::string& text, long start, long length) {
+  if (step_failed()) return "";
+  if (start < 1 || length < 0) {
+    error_raise(5);
+    return "";
+  }
+  if (start > static_cast<long>(text.size())) return "";
+  return text.substr(start - 1, length);
+}
+
+std::string text_left(const std::string& text, long length) {
+  if (step_failed()) return "";
+  if (length < 0) {
+    error_raise(5);
+    return "";
+  }
+  return text.substr(0, length);
+}
+
+std::string text_right(const std::string& text, long length) {
+  if (step_failed()) return "";
+  if (length < 0) {
+    error_raise(5);
+    return "";
+  }
+  if (length >= static_cast<long>(text.size())) return text;
+  return text.substr(text.size() - length);
+}
+
+long text_instr(const std::string& text, const std::string& needle, long start) {
+  if (step_failed()) return 0;
+  if (start < 1) {
+    error_raise(5);
+    return 0;
+  }
+  if (text.empty() || start > static_cast<long>(text.size())) return 0;
+  if (needle.empty()) return start;
+  size_t found = text.find(needle, start - 1);
+  return found == std::string::npos ? 0 : static_cast<long>(found) + 1;
+}
