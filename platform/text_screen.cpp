@@ -129,7 +129,7 @@ void put(uint8_t byte, std::unique_lock<std::mutex>& lock) {
       screen.column = 1;
       screen.pending_wrap = false;
       break;
-    case 12:  // clears like text_cls, pending_wrap included
+    case 12:  // clears like text_cls; a pending wrap survives
       fill_rows(1, text_rows);
       screen.row = 1;
       screen.column = 1;
@@ -214,6 +214,7 @@ void text_print(const std::string& item, bool line_end) {
   changed(lock);
 }
 
+// A pending wrap survives clearing; only positioning cancels it.
 void text_cls() {
   if (step_failed()) return;
   std::unique_lock lock(screen_mutex);
