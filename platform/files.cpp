@@ -1,0 +1,479 @@
+#include "files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <vector>
+
+#include "errors.h"
+#include "numbers.h"
+
+namespace {
+
+constexpr char end_of_file_byte = 26;
+constexpr int no_byte = -1;
+
+struct OpenFile {
+  int fd = -1;
+  FileMode mode = FileMode::input;
+  // Input: bytes read ahead; input_end once the end or byte 26 was met.
+  std::vector<char> ahead;
+  size_t ahead_pos = 0;
+  bool input_end = false;
+  // Byte access: next byte to read, from 0; past_end after a read beyond it.
+  long long position = 0;
+  bool past_end = false;
+};
+
+struct FileTable {
+  std::map<int, OpenFile> open;
+};
+
+FileTable files;
+
+// ---- Paths ----------------------------------------------------------------
+
+// A program path split at "\" and "/". A leading "/" is an absolute POSIX
+// path (the working folder comes back from env_current_dir in that form);
+// a leading "\" means the root of the program's own drive, which on Linux is
+// the working folder, so "\morsetxt" and "Morsetxt\" name one folder.
+struct ProgramPath {
+  bool absolute = false;
+  bool ends_in_separator = false;
+  std::vector<std::string> parts;
+};
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+ProgramPath split_path(const std::string& path) {
+  ProgramPath p;
+  p.absolute = !path.empty() && path[0] == '/';
+  p.ends_in_separator = !path.empty() && is_separator(path.back());
+  std::string part;
+  for (char c : path) {
+    if (is_separator(c)) {
+      if (!part.empty()) p.parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) p.parts.push_back(part);
+  return p;
+}
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
+std::string join(const std::string& base, const std::string& part) {
+  if (base.empty()) return part;
+  if (base == "/") return "/" + part;
+  return base + "/" + part;
+}
+
+bool entry_exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Names in a folder, sorted, without "." and "..".
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return names;
+  while (dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The entry of `folder` that `part` names: the exact spelling when it exists,
+// else the first (in byte order) that matches without regard to case, else
+// `part` itself, so a new file keeps the case it was given.
+std::string match_entry(const std::string& folder, const std::string& part) {
+  if (part == "." || part == ".." || entry_exists(join(folder, part))) return part;
+  for (const std::string& name : folder_entries(folder))
+    if (same_ignoring_case(name, part)) return name;
+  return part;
+}
+
+std::string resolve_parts(const ProgramPath& p, size_t count) {
+  std::string real = p.absolute ? "/" : "";
+  for (size_t i = 0; i < count; ++i) real = join(real, match_entry(real, p.parts[i]));
+  return real;
+}
+
+std::string folder_of(const ProgramPath& p) {
+  std::string folder = resolve_parts(p, p.parts.size() - 1);
+  return folder.empty() ? "." : folder;
+}
+
+// Bytes that no file name may hold (the program's paths come from a system
+// whose names cannot hold them either).
+bool valid_part(const std::string& part, bool wildcards_allowed) {
+  for (unsigned char c : part) {
+    if (c < 32) return false;
+    if (c == '<' || c == '>' || c == ':' || c == '"' || c == '|') return false;
+    if ((c == '?' || c == '*') && !wildcards_allowed) return false;
+  }
+  return true;
+}
+
+bool valid_file_path(const ProgramPath& p) {
+  if (p.parts.empty() || p.ends_in_separator) return false;
+  for (const std::string& part : p.parts)
+    if (!valid_part(part, false)) return false;
+  return true;
+}
+
+bool is_folder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ---- Opening ----------------------------------------------------------------
+
+int open_error_number(int err, const ProgramPath& p, FileMode mode) {
+  switch (err) {
+    case ENOENT:
+      if (mode == FileMode::input && is_folder(folder_of(p))) return 53;
+      return 76;
+    case ENOTDIR:
+      return 76;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EISDIR:
+    case EWOULDBLOCK:
+      return 70;
+    case ENOMEDIUM:
+    case ENODEV:
+    case ENXIO:
+      return 68;
+    case ENAMETOOLONG:
+      return 64;
+    default:
+      return 53;
+  }
+}
+
+int open_flags(FileMode mode) {
+  switch (mode) {
+    case FileMode::input: return O_RDONLY;
+    case FileMode::output: return O_WRONLY | O_CREAT | O_TRUNC;
+    case FileMode::append: return O_WRONLY | O_CREAT | O_APPEND;
+    case FileMode::binary: return O_RDWR | O_CREAT;
+  }
+  return O_RDONLY;
+}
+
+int open_retrying(const std::string& path, int flags) {
+  int fd;
+  do fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Opens the real file; returns the descriptor or an error number (negative).
+int open_real_file(const ProgramPath& p, FileMode mode) {
+  std::string real = resolve_parts(p, p.parts.size());
+  int fd = open_retrying(real, open_flags(mode));
+  // Byte access only ever reads here, so a file we may read but not write
+  // still opens.
+  if (fd < 0 && mode == FileMode::binary && (errno == EACCES || errno == EROFS) &&
+      entry_exists(real))
+    fd = open_retrying(real, O_RDONLY);
+  if (fd < 0) return -open_error_number(errno, p, mode);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    return -open_error_number(EISDIR, p, mode);
+  }
+  return fd;
+}
+
+// The open file under `number` for one of `modes`: error 52 when the number
+// is not open, 54 for the wrong mode.
+OpenFile* file_for(int number, std::initializer_list<FileMode> modes) {
+  auto it = files.open.find(number);
+  if (it == files.open.end()) {
+    error_raise(52);
+    return nullptr;
+  }
+  if (std::find(modes.begin(), modes.end(), it->second.mode) == modes.end()) {
+    error_raise(54);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+// ---- Reading input fields ----------------------------------------------------
+
+// The next byte of an input file, no_byte at its end or at byte 26.
+int peek_byte(OpenFile& f) {
+  if (f.input_end) return no_byte;
+  if (f.ahead_pos == f.ahead.size()) {
+    f.ahead.resize(4096);
+    ssize_t got;
+    do got = read(f.fd, f.ahead.data(), f.ahead.size());
+    while (got < 0 && errno == EINTR);
+    f.ahead.resize(got > 0 ? size_t(got) : 0);
+    f.ahead_pos = 0;
+    if (got < 0) error_raise(75);
+    if (got <= 0) {
+      f.input_end = true;
+      return no_byte;
+    }
+  }
+  char c = f.ahead[f.ahead_pos];
+  if (c == end_of_file_byte) {
+    f.input_end = true;
+    return no_byte;
+  }
+  return (unsigned char)c;
+}
+
+void take_byte(OpenFile& f) {
+  if (peek_byte(f) != no_byte) ++f.ahead_pos;
+}
+
+// Past a comma or one line end (CR LF and LF CR count as one).
+void take_field_end(OpenFile& f) {
+  int c = peek_byte(f);
+  if (c == ',') {
+    take_byte(f);
+  } else if (c == '\r' || c == '\n') {
+    take_byte(f);
+    int pair = c == '\r' ? '\n' : '\r';
+    if (peek_byte(f) == pair) take_byte(f);
+  }
+}
+
+bool ends_field(int c) { return c == no_byte || c == ',' || c == '\r' || c == '\n'; }
+
+// Reads the next field into `field`; false (error 62) at the end of the file
+// before any data.
+bool read_field(OpenFile& f, std::string& field) {
+  field.clear();
+  while (peek_byte(f) == ' ' || peek_byte(f) == '\t') take_byte(f);
+  if (peek_byte(f) == no_byte) {
+    error_raise(62);
+    return false;
+  }
+  if (peek_byte(f) == '"') {
+    take_byte(f);
+    for (int c = peek_byte(f); c != no_byte && c != '"'; c = peek_byte(f)) {
+      field += char(c);
+      take_byte(f);
+    }
+    take_byte(f);  // the closing quote
+    while (!ends_field(peek_byte(f))) take_byte(f);
+  } else {
+    for (int c = peek_byte(f); !ends_field(c); c = peek_byte(f)) {
+      field += char(c);
+      take_byte(f);
+    }
+    while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
+  }
+  take_field_end(f);
+  return true;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += size_t(put);
+  }
+  return true;
+}
+
+// ---- Deleting ----------------------------------------------------------------
+
+bool has_wildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+bool matches_pattern(const char* name, const char* pattern) {
+  for (; *pattern; ++pattern, ++name) {
+    if (*pattern == '*') {
+      for (const char* rest = name;; ++rest) {
+        if (matches_pattern(rest, pattern + 1)) return true;
+        if (!*rest) return false;
+      }
+    }
+    if (!*name) return false;
+    if (*pattern != '?' && ascii_lower(*pattern) != ascii_lower(*name)) return false;
+  }
+  return !*name;
+}
+
+bool is_plain_file(const std::string& path, struct stat& st) {
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_open_in_table(const struct stat& target) {
+  for (const auto& [number, f] : files.open) {
+    struct stat st;
+    if (fstat(f.fd, &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+      return true;
+  }
+  return false;
+}
+
+// The plain files a kill pattern names (the last part may hold * and ?).
+std::vector<std::string> files_to_kill(const ProgramPath& p, const std::string& folder) {
+  std::vector<std::string> found;
+  std::string pattern = p.parts.back();
+  struct stat st;
+  if (!has_wildcards(pattern)) {
+    std::string real = join(folder, match_entry(folder, pattern));
+    if (is_plain_file(real, st)) found.push_back(real);
+    return found;
+  }
+  if (pattern == "*.*") pattern = "*";  // also names without a dot
+  for (const std::string& name : folder_entries(folder)) {
+    std::string real = join(folder, name);
+    if (matches_pattern(name.c_str(), pattern.c_str()) && is_plain_file(real, st))
+      found.push_back(real);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string file_resolve_path(const std::string& path) {
+  ProgramPath p = split_path(path);
+  std::string real = resolve_parts(p, p.parts.size());
+  if (real.empty()) return ".";
+  return real;
+}
+
+void file_open(const std::string& path, FileMode mode, int file_number) {
+  if (step_failed()) return;
+  if (file_number < 1) return error_raise(52);
+  if (files.open.count(file_number)) return error_raise(55);
+  ProgramPath p = split_path(path);
+  if (!valid_file_path(p)) return error_raise(64);
+  int fd = open_real_file(p, mode);
+  if (fd < 0) return error_raise(-fd);
+  OpenFile f;
+  f.fd = fd;
+  f.mode = mode;
+  files.open[file_number] = std::move(f);
+}
+
+std::string file_input_string(int file_number) {
+  if (step_failed()) return "";
+  OpenFile* f = file_for(file_number, {FileMode::input});
+  std::string field;
+  if (f) read_field(*f, field);
+  return field;
+}
+
+double file_input_number(int file_number) {
+  if (step_failed()) return 0;
+  OpenFile* f = file_for(file_number, {FileMode::input});
+  std::string field;
+  if (!f || !read_field(*f, field)) return 0;
+  return num_val(field);
+}
+
+void file_print(int file_number, const std::string& item, bool line_end) {
+  if (step_failed()) return;
+  OpenFile* f = file_for(file_number, {FileMode::output, FileMode::append});
+  if (!f) return;
+  if (!write_all(f->fd, line_end ? item + "\r\n" : item)) error_raise(75);
+}
+
+void file_get(int file_number, std::string& buffer, long position) {
+  if (step_failed()) return;
+  OpenFile* f = file_for(file_number, {FileMode::binary});
+  if (!f) return;
+  if (position < 0) return error_raise(63);
+  if (position >= 1) f->position = position - 1;
+  size_t got = 0;
+  while (got < buffer.size()) {
+    ssize_t n = pread(f->fd, buffer.data() + got, buffer.size() - got, f->position + got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  std::fill(buffer.begin() + got, buffer.end(), '\0');
+  f->past_end = got < buffer.size();
+  f->position += buffer.size();
+}
+
+long file_length(int file_number) {
+  if (step_failed()) return 0;
+  OpenFile* f = file_for(file_number, {FileMode::input, FileMode::output, FileMode::append,
+                                       FileMode::binary});
+  struct stat st;
+  if (!f || fstat(f->fd, &st) != 0) return 0;
+  return long(st.st_size);
+}
+
+void file_close(int file_number) {
+  if (step_failed()) return;
+  auto it = files.open.find(file_number);
+  if (it == files.open.end()) return;
+  close(it->second.fd);
+  files.open.erase(it);
+}
+
+void file_close_all() {
+  if (step_failed()) return;
+  for (auto& [number, f] : files.open) close(f.fd);
+  files = FileTable{};
+}
+
+void file_kill(const std::string& pattern) {
+  if (step_failed()) return;
+  ProgramPath p = split_path(pattern);
+  if (p.parts.empty() || p.ends_in_separator) return error_raise(64);
+  for (size_t i = 0; i < p.parts.size(); ++i)
+    if (!valid_part(p.parts[i], i + 1 == p.parts.size())) return error_raise(64);
+  std::string folder = folder_of(p);
+  if (!is_folder(folder)) return error_raise(76);
+  std::vector<std::string> doomed = files_to_kill(p, folder);
+  if (doomed.empty()) return error_raise(53);
+  // An open file may not be deleted; check all before deleting any.
+  for (const std::string& real : doomed) {
+    struct stat st;
+    if (stat(real.c_str(), &st) == 0 && is_open_in_table(st)) return error_raise(55);
+  }
+  for (const std::string& real : doomed)
+    if (unlink(real.c_str()) != 0 && errno != ENOENT) return error_raise(55);
+}
+
+bool file_exists(const std::string& path) {
+  if (step_failed()) return false;
+  ProgramPath p = split_path(path);
+  if (!valid_file_path(p)) return false;
+  struct stat st;
+  std::string real = resolve_parts(p, p.parts.size());
+  return stat(real.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool file_eof(int file_number) {
+  if (step_failed()) return false;
+  OpenFile* f = file_for(file_number, {FileMode::input, FileMode::binary});
+  if (!f) return false;
+  if (f->mode == FileMode::binary) return f->past_end;
+  return peek_byte(*f) == no_byte;
+}
