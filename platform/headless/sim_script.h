@@ -1,0 +1,52 @@
+#pragma once
+// The simulator: runs a program on the headless device in virtual time,
+// driven by a script, and reports what it showed, played and ran.
+//
+// Script lines ('#' as the first non-blank character starts a comment; in
+// lines other than key and type, also " #" after the command):
+//   key K ...        press keys: one character, or a name (Enter Esc
+//                    Backspace Tab Space Up Down Left Right Home End PgUp
+//                    PgDn Ins Del F1..F12) with Shift+, Ctrl+, Alt+
+//   type TEXT        the rest of the line, character by character
+//   wait S           S seconds of virtual time pass
+//   idle             run until the program polls an empty key buffer
+//   screen           "screen t=T" and the 25 rows of the shown page
+//   colors           "colors t=T" and 25 rows of attribute bytes in hex
+//   cursor           "cursor ROW COL"
+//   answer yes|no    answer of the next error box (unanswered: yes)
+//   close            the window's close request
+// The script is consumed as virtual time passes, from inside the device's
+// polls and sleeps, so the same script always gives the same output. At the
+// end of the script a close request is sent; the last line is "exit N".
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+
+struct SimOptions {
+  LocalTime start{2024, 2, 1, 10, 0, 0};
+  std::string wav_file;         // every sample queued, as a WAV file
+  std::ostream* echo = nullptr; // also written here line by line
+};
+
+// A script line that cannot be understood; `line` counts from 1.
+struct SimScriptError : std::runtime_error {
+  SimScriptError(int line, const std::string& message);
+  int line;
+};
+
+// Runs `program` (on this thread) under `script`; returns the output.
+// Throws SimScriptError before anything runs when a line is bad.
+std::string run_sim_script(const std::string& script, const SimOptions& options,
+                           const std::function<void()>& program);
+
+// "YYYY-MM-DD HH:MM:SS"; false when it is no valid date and time.
+bool sim_parse_start(const std::string& text, LocalTime& start);
+// The key a script name stands for (one byte, or 0 and a scan code);
+// empty when the name is unknown.
+std::string sim_key(const std::string& name);
+// Writes 16-bit stereo samples at 44100 Hz as a WAV file.
+bool sim_write_wav(const std::string& path, const std::vector<int16_t>& samples);
