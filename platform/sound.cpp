@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double ticks_per_second = 18.2;  // clock_tick
-
 struct SoundState {
   MusicState music;
 };
@@ -62,7 +60,8 @@ void sound_tone(double frequency, double ticks) {
     return;
   }
   if (ticks == 0) return;
-  double frames_exact = std::floor(ticks * sound_sample_rate / ticks_per_second);
+  // A clock_tick is 1/18.2 s = 5/91 s: whole ticks give exact frame counts.
+  double frames_exact = std::floor(ticks * (5.0 * sound_sample_rate) / 91.0);
   long frames = frames_exact < 1 ? 1 : static_cast<long>(frames_exact);
   std::vector<int16_t> samples;
   sound_render_tone(frequency, frames, 100, samples);
