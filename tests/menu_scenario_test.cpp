@@ -1,0 +1,196 @@
+// The start-up screen and the main menu's key dispatch, on the whole trainer.
+#include <gtest/gtest.h>
+
+#include "support/trainer_session.h"
+
+using namespace tk_test;
+
+namespace {
+
+// One screen as bytes and attributes, built up from what the menu must show.
+struct ExpectedScreen {
+  std::string rows[26];
+  std::string attrs[26];
+  ExpectedScreen() {
+    for (int r = 1; r <= 25; ++r) {
+      rows[r] = std::string(80, ' ');
+      attrs[r] = std::string(80, '\0');
+    }
+  }
+  void put(int row, int col, const std::string& text, uint8_t attr) {
+    rows[row].replace(col - 1, text.size(), text);
+    attrs[row].replace(col - 1, text.size(), std::string(text.size(), static_cast<char>(attr)));
+  }
+  void frame(int top, int left, int bottom, int right, uint8_t attr) {
+    int w = right - left + 1;
+    put(top, left, "\xDA" + std::string(w - 2, '\xC4') + "\xBF", attr);
+    for (int r = top + 1; r < bottom; ++r) put(r, left, "\xB3" + std::string(w - 2, ' ') + "\xB3", attr);
+    put(bottom, left, "\xC0" + std::string(w - 2, '\xC4') + "\xD9", attr);
+  }
+};
+
+struct MenuLineCase {
+  int row, col;
+  const char* text;
+  uint8_t attr;  // colour on blue
+};
+
+const MenuLineCase menu_lines[] = {
+    {4, 38, "Random", 0x1C},
+    {5, 30, "Tekst groepen .....  F1", 0x17},
+    {6, 30, "Komplete groepen ... F2", 0x17},
+    {7, 38, "Baken", 0x1C},
+    {9, 30, "Callgever .......... F3", 0x17},
+    {10, 30, "Tekst ingeven ...... F4", 0x17},
+    {12, 38, "Tekst", 0x1C},
+    {13, 30, "Berichten  ......... F5", 0x17},
+    {15, 35, "Instellingen", 0x1C},
+    {16, 30, "WPM ................ F6", 0x17},
+    {17, 30, "Toon ............... F7", 0x17},
+    {18, 30, "Space .............. F8", 0x17},
+    {20, 30, "Lessen ............. F9", 0x1A},
+    {22, 30, "Einde ............. F10", 0x19},
+};
+
+// The first menu after a start at 10:00 on Thursday 1 February 2024.
+ExpectedScreen start_menu_screen() {
+  ExpectedScreen s;
+  s.put(1, 1, std::string(80, ' '), 0x07);
+  s.put(1, 2, "Do 01.02.2024", 0x07);
+  s.put(1, 17, "10:00", 0x07);
+  s.put(1, 23, "\x03", 0x86);  // brown, blinking
+  s.put(1, 36, "Tikkerdoos", 0x0A);
+  s.put(1, 52, "Space: 10  WPM: 12 Toon: 40 ", 0x07);
+  s.frame(2, 1, 24, 80, 0x55);
+  s.frame(3, 19, 23, 63, 0x11);
+  for (const auto& line : menu_lines) s.put(line.row, line.col, line.text, line.attr);
+  s.put(25, 1, std::string(80, ' '), 0x03);
+  s.put(25, 20, "Doe keuze ", 0x03);
+  s.put(25, 30, "I", 0x0E);
+  s.put(25, 31, "nfo Schermgrootte: ", 0x03);
+  s.put(25, 50, "Cursors \x11 \x10", 0x0E);
+  s.put(25, 61, " ", 0x03);
+  return s;
+}
+
+std::string shown_attrs(const HeadlessDevice& d, int row) {
+  std::string out;
+  for (uint8_t a : d.row_attributes(row)) out += static_cast<char>(a);
+  return out;
+}
+
+void expect_screen(const HeadlessDevice& d, const ExpectedScreen& s) {
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(d.screen_row_bytes(r), s.rows[r]) << "row " << r;
+    EXPECT_EQ(shown_attrs(d, r), s.attrs[r]) << "attributes of row " << r;
+  }
+}
+
+class MenuScenario : public ::testing::Test {
+ protected:
+  void SetUp() override { folder.add_font(); }
+  WorkFolder folder;
+};
+
+}  // namespace
+
+TEST_F(MenuScenario, StartUpShowsHeaderMenuAndHint) {
+  TrainerSession session;
+  HeadlessDevice& d = session.device();
+  session.then([&] {
+    expect_screen(d, start_menu_screen());
+    PageImage page = text_snapshot();
+    EXPECT_EQ(page.palette[1], 8);
+    EXPECT_EQ(page.palette[5], 17);
+    EXPECT_TRUE(d.window_shown());
+    EXPECT_EQ(d.window_title(), "Zoemklas by QX7KRN");
+  });
+  EXPECT_EQ(session.run(), 0);
+  EXPECT_TRUE(session.box_titles().empty());
+}
+
+TEST_F(MenuScenario, MenuScreenIsKeptOnPage19) {
+  TrainerSession session;
+  session.then([&] {
+    text_page_copy(0, 2);  // keep what is shown
+    text_page_copy(19, 0);
+    // Copied before the key wait drew the clock.
+    ExpectedScreen menu = start_menu_screen();
+    menu.put(1, 17, "     ", 0x07);
+    expect_screen(session.device(), menu);
+    text_page_copy(2, 0);
+  });
+  EXPECT_EQ(session.run(), 0);
+}
+
+TEST_F(MenuScenario, HeaderClockKeepsRunningAtTheMenu) {
+  TrainerSession session(LocalTime{2024, 2, 1, 10, 0, 59});
+  HeadlessDevice& d = session.device();
+  session.then([&] { EXPECT_EQ(row_bytes(d, 1, 17, 5), "10:00"); })
+      .idle_for(1500)
+      .then([&] { EXPECT_EQ(row_bytes(d, 1, 17, 5), "10:01"); });
+  EXPECT_EQ(session.run(), 0);
+}
+
+TEST_F(MenuScenario, IgnoredKeysChangeNothing) {
+  struct Case {
+    const char* name;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"Escape", "\x1B"},         {"Enter", "\r"},         {"letter", "a"},
+      {"digit", "5"},             {"cursor up", scan(72)}, {"cursor down", scan(80)},
+      {"F11", scan(133)},         {"F12", scan(134)},      {"Shift+F1", scan(84)},
+      {"Ctrl+F1", scan(94)},      {"Alt+A", scan(30)},     {"Alt+1", scan(120)},
+      {"Ctrl+F8 (as Shift+F10)", scan(101)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrainerSession session;
+    HeadlessDevice& d = session.device();
+    session.press(c.key).then([&] {
+      expect_screen(d, start_menu_screen());
+      EXPECT_EQ(key_waiting(), 0);
+    });
+    EXPECT_EQ(session.run(), 0);
+    EXPECT_TRUE(session.box_titles().empty());
+  }
+}
+
+TEST_F(MenuScenario, EndKeysSaveTheWindowSettingsAndEnd) {
+  // Ctrl+F7 arrives upper-cased as F10.
+  struct Case {
+    const char* name;
+    std::string key;
+  };
+  const Case cases[] = {{"F10", key_f10}, {"Ctrl+F7", scan(100)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.add_ini_folder();
+    std::filesystem::remove(folder.ini_path());
+    TrainerSession session;
+    session.press(c.key).then([&] { ADD_FAILURE() << "still at the menu"; });
+    EXPECT_EQ(session.run(), 0);
+    // No file before: an empty size line and the window where it stands.
+    EXPECT_EQ(folder.ini(), "\r\n 10 \r\n 10 \r\n");
+  }
+}
+
+TEST_F(MenuScenario, AltF6ActsAsCursorRight) {
+  folder.add_ini_folder();
+  TrainerSession session;
+  session.press(scan(109)).then([] {});
+  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(folder.ini(), " 16\r\n 10 \r\n 10 \r\n");
+  EXPECT_EQ(session.device().cell_height(), 16);
+}
+
+TEST_F(MenuScenario, KeysTypedWhileTheMenuIsDrawnAreDropped) {
+  folder.add_ini_folder();
+  TrainerSession session;
+  key_push(key_f10);
+  key_push(key_left);
+  session.then([&] { expect_screen(session.device(), start_menu_screen()); });
+  EXPECT_EQ(session.run(), 0);
+  EXPECT_FALSE(folder.has_ini());
+}
