@@ -26,7 +26,7 @@ CommandSplit command_split(const std::string& line) {
   return {line, ""};
 }
 
-std::vector<std::string> command_words(const std::string& text) {
+std::vector<std::string> command_arguments(const std::string& text) {
   std::vector<std::string> words;
   std::string word;
   bool quoted = false, in_word = false;

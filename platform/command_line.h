@@ -18,7 +18,7 @@ CommandSplit command_split(const std::string& line);
 
 // The words of a text split at blanks and tabs outside double quotes, the
 // quotes removed: the argument list of a started program.
-std::vector<std::string> command_words(const std::string& text);
+std::vector<std::string> command_arguments(const std::string& text);
 
 // The ways of starting a command line, in the order they are tried:
 //  whole       - the whole line as one program or document (not for a line

@@ -1,0 +1,501 @@
+// The file table on a real folder: every test runs in a fresh temporary
+// working folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "platform/environment.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/processes.h"
+#include "tests/support/headless_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `op` as one step with a handler armed; gives the error number it
+// raised, 0 when none.
+template <class F>
+int raised(F&& op) {
+  step_begin(0);
+  error_target = 1;
+  int number = 0;
+  try {
+    op();
+  } catch (const HandlerJump& jump) {
+    number = jump.error;
+  }
+  error_target = 0;
+  return number;
+}
+
+void write_file(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::set<std::string> names_in(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename());
+  return names;
+}
+
+class FilesTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tk_files_XXXXXX";
+    folder_ = mkdtemp(pattern);
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    error_target = 0;
+    step_begin(0);
+    file_close_all();
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+  std::string folder_;
+  fs::path previous_;
+};
+
+// ---- Input fields ----------------------------------------------------------
+
+struct FieldCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> fields;  // then the end: error 62 and ""
+};
+
+const FieldCase field_cases[] = {
+    {"CR LF lines", "abc\r\ndef\r\n", {"abc", "def"}},
+    {"blanks and tabs around", "  \tabc  \t,\t def \r\n", {"abc", "def"}},
+    {"comma splits a line", "a,b,c", {"a", "b", "c"}},
+    {"quoted field keeps commas, rest dropped", "\"a, b\" junk,c\r\n", {"a, b", "c"}},
+    {"quoted field runs over a line end", "\"x\r\ny\"\r\nz", {"x\r\ny", "z"}},
+    {"quoted field keeps blanks", "  \" a \"\r\n", {" a "}},
+    {"unterminated quote", "\"open", {"open"}},
+    {"quote inside a field is data", "ab\"c\"d", {"ab\"c\"d"}},
+    {"LF CR is one line end", "a\n\rb\n\r", {"a", "b"}},
+    {"LF alone", "a\nb", {"a", "b"}},
+    {"CR CR is two line ends", "a\r\rb", {"a", "", "b"}},
+    {"LF LF is two line ends", "a\n\nb", {"a", "", "b"}},
+    {"empty first line", "\r\nabc\r\n", {"", "abc"}},
+    {"comma before line end", "a,\r\nb", {"a", "", "b"}},
+    {"byte 26 ends the file", std::string("a\r\n\x1a" "b\r\n"), {"a"}},
+    {"byte 26 inside a field", std::string("ab\x1a" "cd"), {"ab"}},
+    {"first byte 26 reads as empty", std::string("\x1a" "abc"), {}},
+    {"empty file", "", {}},
+    {"only blanks and tabs", "  \t  ", {}},
+};
+
+TEST_F(FilesTest, InputFieldsFollowTheFieldRules) {
+  for (const FieldCase& c : field_cases) {
+    SCOPED_TRACE(c.name);
+    write_file("in.txt", c.bytes);
+    ASSERT_EQ(raised([] { file_open("in.txt", FileMode::input, 1); }), 0);
+    for (const std::string& expected : c.fields) {
+      std::string field;
+      EXPECT_EQ(raised([&] { field = file_input_string(1); }), 0);
+      EXPECT_EQ(field, expected);
+    }
+    std::string last = "unchanged";
+    EXPECT_EQ(raised([&] { last = file_input_string(1); }), 62);
+    EXPECT_EQ(last, "unchanged");  // the step was abandoned
+    step_begin(0);
+    file_close(1);
+  }
+}
+
+TEST_F(FilesTest, UnhandledErrorShowsTheBoxAndYesSkipsTheRestOfTheStep) {
+  write_file("Fontnr.ini", "16\r\n");
+  file_open("Fontnr.ini", FileMode::input, 5);
+  device.answer_boxes({true});
+  step_begin(0);
+  EXPECT_EQ(file_input_string(5), "16");
+  std::string size = "x";
+  size = file_input_string(5);  // past the end
+  EXPECT_EQ(size, "");
+  EXPECT_EQ(error_last(), 62);
+  file_print(5, "ignored");  // same step: does nothing, no second box
+  ASSERT_EQ(device.events_of(DeviceEvent::Kind::box).size(), 1u);
+  EXPECT_EQ(device.events_of(DeviceEvent::Kind::box)[0].lines,
+            (std::vector<std::string>{"Unhandled Error #62", "Line: 0 (in main module)",
+                                      "Input past end of file", "Continue?"}));
+  step_begin(0);
+  file_close(5);  // the next step works again
+  EXPECT_EQ(raised([] { file_print(5, "x"); }), 52);
+}
+
+TEST_F(FilesTest, NoAnswerEndsTheProgramWithFilesClosed) {
+  device.answer_boxes({false});
+  int status = run([] {
+    TK_STEP;
+    file_open("kept.txt", FileMode::output, 1);
+    file_print(1, "written");
+    TK_STEP;
+    file_open("nofolder\\x.txt", FileMode::output, 2);
+    TK_STEP;
+    file_print(1, "never");
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file("kept.txt"), "written\r\n");
+  EXPECT_EQ(raised([] { file_print(1, "x"); }), 52);
+}
+
+TEST_F(FilesTest, InputNumbersReadTheSameFields) {
+  write_file("in.txt", "16\r\n 200 , 1 5 0\r\nabc\r\n\"42\"\r\n-3.5");
+  file_open("in.txt", FileMode::input, 1);
+  for (double expected : {16.0, 200.0, 150.0, 0.0, 42.0, -3.5}) {
+    double value = -1;
+    EXPECT_EQ(raised([&] { value = file_input_number(1); }), 0);
+    EXPECT_EQ(value, expected);
+  }
+  EXPECT_EQ(raised([] { file_input_number(1); }), 62);
+}
+
+TEST_F(FilesTest, EofOfAnInputFile) {
+  write_file("in.txt", std::string("a\r\n\x1a" "more"));
+  file_open("in.txt", FileMode::input, 1);
+  EXPECT_FALSE(file_eof(1));
+  file_input_string(1);
+  EXPECT_TRUE(file_eof(1));
+}
+
+// ---- Opening and its errors ------------------------------------------------
+
+struct OpenCase {
+  const char* name;
+  std::string path;
+  FileMode mode;
+  int number;
+  int error;
+};
+
+const OpenCase open_cases[] = {
+    {"number 0", "a.txt", FileMode::output, 0, 52},
+    {"negative number", "a.txt", FileMode::output, -1, 52},
+    {"number in use", "b.txt", FileMode::output, 9, 55},
+    {"missing file", "missing.txt", FileMode::input, 1, 53},
+    {"missing file, other case of its folder", "MORSETXT\\missing.txt", FileMode::input, 1, 53},
+    {"missing folder, input", "nofolder\\a.txt", FileMode::input, 1, 76},
+    {"missing folder, output", "nofolder\\a.txt", FileMode::output, 1, 76},
+    {"missing folder, append", "nofolder\\a.txt", FileMode::append, 1, 76},
+    {"missing folder, byte access", "nofolder\\a.txt", FileMode::binary, 1, 76},
+    {"a file used as a folder", "plain.txt\\a.txt", FileMode::output, 1, 76},
+    {"a folder for input", "Morsetxt", FileMode::input, 1, 70},
+    {"a folder for output", "morsetxt", FileMode::output, 1, 70},
+    {"a folder for byte access", "Morsetxt", FileMode::binary, 1, 70},
+    {"empty name", "", FileMode::input, 1, 64},
+    {"name ends in a separator", "Morsetxt\\", FileMode::input, 1, 64},
+    {"wildcard in the name", "a*.txt", FileMode::output, 1, 64},
+    {"question mark in the name", "a?.txt", FileMode::output, 1, 64},
+    {"colon in the name", "c:x.txt", FileMode::output, 1, 64},
+    {"control byte in the name", "a\tb.txt", FileMode::output, 1, 64},
+    {"name too long", std::string(300, 'n'), FileMode::output, 1, 64},
+    {"a loop of links", "loop", FileMode::input, 1, 53},
+};
+
+TEST_F(FilesTest, OpenFailuresGiveTheirErrorNumbers) {
+  fs::create_directory("Morsetxt");
+  write_file("plain.txt", "x");
+  fs::create_symlink("loop", "loop");
+  file_open("in_use.txt", FileMode::output, 9);
+  for (const OpenCase& c : open_cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(raised([&] { file_open(c.path, c.mode, c.number); }), c.error);
+  }
+  // Nothing was created or emptied by the failures.
+  EXPECT_EQ(names_in("."), (std::set<std::string>{"Morsetxt", "plain.txt", "loop", "in_use.txt"}));
+  EXPECT_EQ(read_file("plain.txt"), "x");
+}
+
+TEST_F(FilesTest, ReadOnlyFileCannotBeOpenedForOutput) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not bite";
+  write_file("ro.txt", "keep");
+  chmod("ro.txt", 0444);
+  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::output, 1); }), 70);
+  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::append, 1); }), 70);
+  EXPECT_EQ(read_file("ro.txt"), "keep");
+}
+
+TEST_F(FilesTest, ByteAccessReadsAFileThatMayNotBeWritten) {
+  write_file("ro.txt", "AB");
+  chmod("ro.txt", 0444);
+  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::binary, 1); }), 0);
+  std::string byte(1, ' ');
+  file_get(1, byte);
+  EXPECT_EQ(byte, "A");
+}
+
+TEST_F(FilesTest, OperationsOnANumberNotOpenOrInTheWrongMode) {
+  write_file("in.txt", "a");
+  file_open("in.txt", FileMode::input, 1);
+  file_open("out.txt", FileMode::output, 2);
+  file_open("bin.txt", FileMode::binary, 3);
+  std::string buffer(1, ' ');
+  struct Row {
+    const char* name;
+    std::function<void()> op;
+    int error;
+  } rows[] = {
+      {"print, not open", [] { file_print(7, "x"); }, 52},
+      {"input, not open", [] { file_input_string(7); }, 52},
+      {"number, not open", [] { file_input_number(7); }, 52},
+      {"get, not open", [&] { file_get(7, buffer); }, 52},
+      {"length, not open", [] { file_length(7); }, 52},
+      {"eof, not open", [] { file_eof(7); }, 52},
+      {"close, not open", [] { file_close(7); }, 0},
+      {"input from output", [] { file_input_string(2); }, 54},
+      {"input from byte access", [] { file_input_string(3); }, 54},
+      {"print to input", [] { file_print(1, "x"); }, 54},
+      {"print to byte access", [] { file_print(3, "x"); }, 54},
+      {"get from input", [&] { file_get(1, buffer); }, 54},
+      {"eof of output", [] { file_eof(2); }, 54},
+      {"get before the first byte", [&] { file_get(3, buffer, -1); }, 63},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(raised(row.op), row.error);
+  }
+}
+
+// ---- Writing ----------------------------------------------------------------
+
+TEST_F(FilesTest, PrintWritesBytesNumbersAndLineEnds) {
+  file_open("out.txt", FileMode::output, 5);
+  file_print(5, " 16");
+  file_print(5, num_item(10L));
+  file_print(5, num_item(-3.5f), false);
+  file_print(5, "\xaf\x1a", false);  // bytes go out as they are
+  file_print(5, "");
+  file_close(5);
+  EXPECT_EQ(read_file("out.txt"), " 16\r\n 10 \r\n-3.5 \xaf\x1a\r\n");
+}
+
+TEST_F(FilesTest, OutputEmptiesAppendAddsByteAccessKeeps) {
+  write_file("a.txt", "old\r\n");
+  file_open("a.txt", FileMode::append, 1);
+  file_print(1, "new");
+  file_close(1);
+  EXPECT_EQ(read_file("a.txt"), "old\r\nnew\r\n");
+
+  file_open("a.txt", FileMode::binary, 1);
+  EXPECT_EQ(file_length(1), 10);
+  file_close(1);
+  EXPECT_EQ(read_file("a.txt"), "old\r\nnew\r\n");
+
+  file_open("a.txt", FileMode::output, 1);
+  EXPECT_EQ(read_file("a.txt"), "");
+  file_close(1);
+
+  for (FileMode mode : {FileMode::append, FileMode::binary}) {
+    fs::remove("new.txt");
+    file_open("new.txt", mode, 2);
+    file_close(2);
+    EXPECT_TRUE(fs::exists("new.txt"));
+  }
+}
+
+// ---- Byte access ---------------------------------------------------------------
+
+TEST_F(FilesTest, GetReadsBytesAndZerosPastTheEnd) {
+  write_file("b.bin", "ABC");
+  file_open("b.bin", FileMode::binary, 1);
+  EXPECT_EQ(file_length(1), 3);
+  std::string two(2, ' ');
+  file_get(1, two, 2);
+  EXPECT_EQ(two, "BC");
+  EXPECT_FALSE(file_eof(1));
+  EXPECT_EQ(raised([&] { file_get(1, two); }), 0);
+  EXPECT_EQ(two, std::string(2, '\0'));
+  EXPECT_TRUE(file_eof(1));
+  std::string one(1, ' ');
+  file_get(1, one, 1);
+  EXPECT_EQ(one, "A");
+  file_get(1, one);
+  EXPECT_EQ(one, "B");
+}
+
+// ---- Closing ------------------------------------------------------------------
+
+TEST_F(FilesTest, CloseFreesTheNumber) {
+  file_open("a.txt", FileMode::output, 1);
+  file_open("b.txt", FileMode::output, 2);
+  file_close(1);
+  EXPECT_EQ(raised([] { file_open("c.txt", FileMode::output, 1); }), 0);
+  file_close_all();
+  EXPECT_EQ(raised([] { file_print(2, "x"); }), 52);
+  EXPECT_EQ(raised([] { file_open("b.txt", FileMode::output, 2); }), 0);
+}
+
+// ---- Paths ----------------------------------------------------------------
+
+TEST_F(FilesTest, PathsMatchWithoutRegardToCase) {
+  fs::create_directory("Morsetxt");
+  write_file("Morsetxt/Tekst1.TXT", "hallo");
+  const char* spellings[] = {"Morsetxt\\Tekst1.TXT", "MORSETXT\\tekst1.txt", "morsetxt/TEKST1.txt",
+                             "\\morsetxt\\tekst1.txt", "Morsetxt\\\\Tekst1.TXT"};
+  for (const char* path : spellings) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(file_exists(path));
+    EXPECT_EQ(raised([&] { file_open(path, FileMode::input, 1); }), 0);
+    EXPECT_EQ(file_input_string(1), "hallo");
+    file_close(1);
+  }
+  EXPECT_TRUE(file_exists(env_current_dir() + "\\MORSETXT\\tekst1.txt"));
+}
+
+TEST_F(FilesTest, NewFileKeepsItsCaseInTheExistingFolder) {
+  fs::create_directory("Temp");
+  file_open("temp\\Randompr.txt", FileMode::output, 23);
+  file_close(23);
+  EXPECT_EQ(names_in("Temp"), std::set<std::string>{"Randompr.txt"});
+  EXPECT_EQ(names_in("."), std::set<std::string>{"Temp"});
+}
+
+TEST_F(FilesTest, ExactCaseIsPreferredAndOnlyThatFileIsEmptied) {
+  write_file("Hulp.hlp", "upper");
+  write_file("hulp.hlp", "lower");
+  struct Row {
+    const char* path;
+    const char* content;
+  } rows[] = {{"Hulp.hlp", "upper"}, {"hulp.hlp", "lower"}, {"HULP.HLP", "upper"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    file_open(row.path, FileMode::input, 3);
+    EXPECT_EQ(file_input_string(3), row.content);
+    file_close(3);
+  }
+  file_open("hulp.hlp", FileMode::output, 5);
+  file_close(5);
+  EXPECT_EQ(read_file("hulp.hlp"), "");
+  EXPECT_EQ(read_file("Hulp.hlp"), "upper");
+}
+
+TEST_F(FilesTest, ExistsOnlyForFilesThatAreNoFolder) {
+  fs::create_directory("Inifiles");
+  write_file("Inifiles/Fontnr.ini", "16\r\n");
+  struct Row {
+    const char* path;
+    bool exists;
+  } rows[] = {
+      {"Inifiles\\Fontnr.ini", true}, {"INIFILES\\FONTNR.INI", true}, {"Inifiles", false},
+      {"Inifiles\\", false},          {"Inifiles\\Other.ini", false}, {"", false},
+      {"Nofolder\\Fontnr.ini", false}, {"Inifiles\\*.ini", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(file_exists(row.path), row.exists);
+  }
+}
+
+TEST_F(FilesTest, ResolvedPathNamesTheFileOnDisk) {
+  fs::create_directory("Morseles");
+  write_file("Morseles/les5.txt", "abc");
+  EXPECT_EQ(file_resolve_path("MORSELES\\LES5.TXT"), "Morseles/les5.txt");
+  EXPECT_EQ(file_resolve_path("morseles\\New.txt"), "Morseles/New.txt");
+  EXPECT_EQ(file_resolve_path(env_current_dir() + "\\morseles"), folder_ + "/Morseles");
+}
+
+// ---- Deleting ----------------------------------------------------------------
+
+struct KillCase {
+  const char* name;
+  std::set<std::string> files;
+  std::string pattern;
+  int error;
+  std::set<std::string> left;
+};
+
+const KillCase kill_cases[] = {
+    {"star and extension", {"a.txt", "b.TXT", "c.dat"}, "*.txt", 0, {"c.dat"}},
+    {"pattern covers the whole name", {"a.txt", "a.txt.bak", "x.tx"}, "*.txt", 0, {"a.txt.bak", "x.tx"}},
+    {"question mark is one byte", {"ab.txt", "abc.txt", "abcd.txt"}, "ab?.txt", 0, {"ab.txt", "abcd.txt"}},
+    {"plain name in another case", {"Hulp.hlp", "other"}, "HULP.HLP", 0, {"other"}},
+    {"star dot star takes names without a dot", {"a", "b.c"}, "*.*", 0, {}},
+    {"nothing matches", {"a.txt"}, "*.dat", 53, {"a.txt"}},
+    {"missing plain name", {"a.txt"}, "b.txt", 53, {"a.txt"}},
+    {"folders are never deleted", {"sub.txt/"}, "*.txt", 53, {"sub.txt"}},
+    {"plain name of a folder", {"sub/"}, "SUB", 53, {"sub"}},
+    {"inside a folder", {"Morsetxt/", "Morsetxt/a.txt", "b.txt"}, "morsetxt\\*", 0, {"Morsetxt", "b.txt"}},
+    {"missing folder", {"a.txt"}, "nofolder\\*.txt", 76, {"a.txt"}},
+    {"empty pattern", {"a.txt"}, "", 64, {"a.txt"}},
+    {"wildcard in a folder name", {"a.txt"}, "*\\a.txt", 64, {"a.txt"}},
+    {"plain name prefers the exact case", {"Hulp.hlp", "hulp.hlp"}, "hulp.hlp", 0, {"Hulp.hlp"}},
+};
+
+TEST_F(FilesTest, KillDeletesThePlainFilesThatMatch) {
+  for (const KillCase& c : kill_cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directory("case");
+    fs::current_path("case");
+    for (const std::string& f : c.files) {
+      if (f.back() == '/')
+        fs::create_directory(f);
+      else
+        write_file(f, "x");
+    }
+    EXPECT_EQ(raised([&] { file_kill(c.pattern); }), c.error);
+    EXPECT_EQ(names_in("."), c.left);
+    fs::current_path("..");
+    fs::remove_all("case");
+  }
+}
+
+TEST_F(FilesTest, KillRefusesAnOpenFileAndDeletesNothing) {
+  write_file("a.txt", "x");
+  write_file("b.txt", "x");
+  file_open("B.TXT", FileMode::input, 1);
+  EXPECT_EQ(raised([] { file_kill("*.txt"); }), 55);
+  EXPECT_EQ(names_in("."), (std::set<std::string>{"a.txt", "b.txt"}));
+  file_close(1);
+  EXPECT_EQ(raised([] { file_kill("*.txt"); }), 0);
+  EXPECT_TRUE(names_in(".").empty());
+}
+
+// ---- Processes ------------------------------------------------------------------
+
+TEST_F(FilesTest, ShellRunHandsTheCommandToTheDeviceAndToleratesFailure) {
+  device.on_command([](const std::string&, bool) { return false; });
+  EXPECT_EQ(raised([] { shell_run_options("start Write.exe temp\\Randompr.txt"); }), 0);
+  EXPECT_EQ(raised([] { shell_run("cd\\home\\ham"); }), 0);
+  auto runs = device.events_of(DeviceEvent::Kind::run);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].text, "start Write.exe temp\\Randompr.txt");
+  EXPECT_FALSE(runs[0].flag);  // window hidden
+  EXPECT_EQ(runs[1].text, "cd\\home\\ham");
+  EXPECT_TRUE(runs[1].flag);
+}
+
+// ---- Environment -------------------------------------------------------------
+
+TEST_F(FilesTest, CurrentDirIsTheWorkingFolder) {
+  EXPECT_EQ(env_current_dir(), fs::canonical(folder_).string());
+  fs::current_path("/");
+  EXPECT_EQ(env_current_dir(), "/");
+  fs::current_path(folder_);
+}
+
+TEST(Environment, GetGivesTheValueOrEmpty) {
+  setenv("TK_FILES_TEST_VALUE", "Morse", 1);
+  unsetenv("TK_FILES_TEST_UNSET");
+  EXPECT_EQ(env_get("TK_FILES_TEST_VALUE"), "Morse");
+  EXPECT_EQ(env_get("TK_FILES_TEST_UNSET"), "");
+}
+
+}  // namespace
