@@ -287,6 +287,12 @@ TEST_F(FilesTest, PrintWritesBytesNumbersAndLineEnds) {
   EXPECT_EQ(read_file("out.txt"), " 16\r\n 10 \r\n-3.5 \xaf\x1a\r\n");
 }
 
+TEST_F(FilesTest, AFailedWriteIsReported) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
+  file_open("/dev/full", FileMode::append, 1);
+  EXPECT_EQ(raised([] { file_print(1, "x"); }), 75);  // the disk is full
+}
+
 TEST_F(FilesTest, OutputEmptiesAppendAddsByteAccessKeeps) {
   write_file("a.txt", "old\r\n");
   file_open("a.txt", FileMode::append, 1);
