@@ -1,0 +1,121 @@
+// A small program on the desktop device for the desktop tests: it shows a
+// known page, reports keys, moves the window or raises an error, and says
+// on standard output what it saw. No sound card: a sink that drops blocks.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/audio_sink.h"
+#include "platform/desktop/desktop_device.h"
+#include "platform/errors.h"
+#include "platform/fonts.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/text_screen.h"
+#include "platform/window.h"
+
+namespace {
+
+class NullAudio : public AudioSink {
+ public:
+  int blocks_at_device() override { return 0; }
+  void submit_block(const std::vector<int16_t>&) override {}
+  void cut_off() override {}
+};
+
+void say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void at(int row, int column, int fg, int bg, const std::string& bytes) {
+  text_locate(row, column);
+  text_color(fg, bg);
+  text_print(bytes);
+}
+
+// Keys and requests are served while the program waits here.
+[[noreturn]] void wait_for_ever() {
+  while (true) {
+    TK_STEP;
+    key_inkey();
+  }
+}
+
+void show_page(int argc, char** argv) {
+  TK_STEP;
+  if (argc >= 4) font_select(font_load(argv[2], std::atol(argv[3]), "monospace"));
+  text_palette(1, 8);   // (0, 0, 85)
+  text_palette(5, 17);  // (0, 85, 170)
+  at(1, 1, 14, 1, "\xDB");   // full block, yellow
+  at(1, 2, 7, 1, " ");       // remapped blue
+  at(1, 3, 7, 5, " ");       // remapped magenta
+  at(1, 4, 31, 4, "\xDB");   // blinking white on red
+  at(1, 5, 10, 0, "\xC4");   // box line, light green on black
+  at(25, 80, 12, 2, "\xDB"); // light red, last cell
+  window_set_title("tk-probe");
+  window_move(30, 40);  // fully on the screen, for the screenshot
+  window_show();
+  say("ready");
+  wait_for_ever();
+}
+
+void report_keys() {
+  window_set_title("tk-probe");
+  window_show();
+  say("ready");
+  while (true) {
+    TK_STEP;
+    std::string key = key_inkey();
+    if (key.empty()) continue;
+    std::string line = "key";
+    for (unsigned char c : key) line += " " + std::to_string(c);
+    say(line);
+  }
+}
+
+void move_window(long x, long y) {
+  window_set_title("tk-probe");
+  window_show();
+  window_move(x, y);
+  say("pos " + std::to_string(window_screen_x()) + " " + std::to_string(window_screen_y()));
+  wait_for_ever();
+}
+
+void raise_error() {
+  window_set_title("tk-probe");
+  window_show();
+  say("ready");
+  TK_STEP;
+  text_color(99);  // error 5, no handler armed: the box
+  say("continued");
+}
+
+void program(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "page") show_page(argc, argv);
+  if (mode == "keys") report_keys();
+  if (mode == "move" && argc >= 4) move_window(std::atol(argv[2]), std::atol(argv[3]));
+  if (mode == "box") raise_error();
+  if (mode == "idle") {
+    window_set_title("tk-probe");
+    say("ready");
+    wait_for_ever();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string why;
+  if (!DesktopDevice::display_available(why)) {
+    std::fprintf(stderr, "tk_desktop_probe: %s\n", why.c_str());
+    return 1;
+  }
+  NullAudio audio;
+  DesktopDevice device(audio);
+  platform_attach(&device);
+  int status = device.run([argc, argv] { program(argc, argv); }, argc, argv);
+  say("exit " + std::to_string(status));
+  return status;
+}

@@ -1,0 +1,386 @@
+// The desktop device under a real X server (Xvfb): what the window shows,
+// which keys arrive as what, moving, closing and the error box. Each test
+// starts the probe program, waits for it with polling (never a fixed
+// sleep), and reads the screen back from the X server.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// After gtest: Xlib's macros (None, Bool, Status) would clash with it.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto patience = std::chrono::seconds(20);  // a loaded CI machine is slow
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = patience) {
+  auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+// A child process with its standard output read line by line.
+class Child {
+ public:
+  explicit Child(std::vector<std::string> args) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    out_ = fds[0];
+  }
+  ~Child() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+
+  // Waits for a line that starts with prefix; returns it.
+  std::optional<std::string> line_starting(const std::string& prefix) {
+    auto end = Clock::now() + patience;
+    while (true) {
+      for (size_t i = seen_; i < lines_.size(); ++i)
+        if (lines_[i].rfind(prefix, 0) == 0) {
+          seen_ = i + 1;
+          return lines_[i];
+        }
+      if (Clock::now() >= end || !read_some(end)) return std::nullopt;
+    }
+  }
+
+  // Waits for the exit; the status, or nullopt when it does not end.
+  std::optional<int> exit_status() {
+    wait_until([&] {
+      int status;
+      if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_)
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return status_.has_value();
+    });
+    return status_;
+  }
+
+  bool printed(const std::string& prefix) {
+    while (read_some(Clock::now())) {
+    }
+    for (auto& l : lines_)
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+
+ private:
+  bool read_some(Clock::time_point end) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0) return false;
+    char buf[4096];
+    ssize_t n = read(out_, buf, sizeof buf);
+    if (n <= 0) return false;
+    partial_.append(buf, static_cast<size_t>(n));
+    size_t nl;
+    while ((nl = partial_.find('\n')) != std::string::npos) {
+      lines_.push_back(partial_.substr(0, nl));
+      partial_.erase(0, nl + 1);
+    }
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::optional<int> status_;
+  std::vector<std::string> lines_;
+  size_t seen_ = 0;
+  std::string partial_;
+};
+
+// Runs a tool and waits; its complaints about Xvfb's input focus are dropped.
+int run_tool(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  int status;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A window that vanished under a request is no reason to end the tests.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr) << "run under Xvfb (xvfb-run)";
+  }
+  void TearDown() override {
+    if (display_) XCloseDisplay(display_);
+  }
+
+  // The first mapped top-level window with that title.
+  Window find_window(const std::string& title) {
+    Window found = 0;
+    wait_until([&] {
+      found = search(DefaultRootWindow(display_), title);
+      return found != 0;
+    });
+    return found;
+  }
+
+  struct Geometry {
+    int x, y, width, height;
+  };
+  Geometry geometry(Window w) {
+    XWindowAttributes a;
+    XGetWindowAttributes(display_, w, &a);
+    int x, y;
+    Window child;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height};
+  }
+
+  // One pixel of the screen as the X server has it.
+  Rgb pixel(int x, int y) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return {-1, -1, -1};
+    unsigned long p = XGetPixel(image, 0, 0);
+    Rgb c{static_cast<int>((p & image->red_mask) >> 16), static_cast<int>((p & image->green_mask) >> 8),
+          static_cast<int>(p & image->blue_mask)};
+    XDestroyImage(image);
+    return c;
+  }
+
+  // A pixel of a cell (row, column from 1), x and y inside the cell.
+  Rgb cell_pixel(Window w, int cw, int ch, int row, int column, int x, int y) {
+    Geometry g = geometry(w);
+    return pixel(g.x + (column - 1) * cw + x, g.y + (row - 1) * ch + y);
+  }
+
+  void send_close_request(Window w) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, w, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+  // xdotool's status is not checked: a key that closes the window makes
+  // its key release fail.
+  void keys(Window w, const std::vector<std::string>& names) {
+    std::vector<std::string> args = {"xdotool", "key", "--window", std::to_string(w), "--delay", "60"};
+    args.insert(args.end(), names.begin(), names.end());
+    run_tool(args);
+  }
+
+  Display* display_ = nullptr;
+
+ private:
+  Window search(Window parent, const std::string& title) {
+    Window root, up, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, parent, &root, &up, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      XWindowAttributes a;
+      if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
+          XFetchName(display_, children[i], &name) && name && title == name)
+        found = children[i];
+      if (name) XFree(name);
+      if (!found) found = search(children[i], title);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+};
+
+const std::string probe = TK_DESKTOP_PROBE;
+
+struct PageCase {
+  const char* name;
+  std::vector<std::string> font_args;
+  int cell_width, cell_height;
+};
+
+class DesktopPageTest : public DesktopTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(DesktopPageTest, ShowsThePageInTheScreenFontAndColours) {
+  const PageCase& c = GetParam();
+  std::vector<std::string> args = {probe, "page"};
+  args.insert(args.end(), c.font_args.begin(), c.font_args.end());
+  Child child(args);
+  ASSERT_TRUE(child.line_starting("ready"));
+  Window w = find_window("tk-probe");
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(wait_until([&] {
+    Geometry g = geometry(w);
+    return g.width == 80 * c.cell_width && g.height == 25 * c.cell_height;
+  })) << "window " << geometry(w).width << " x " << geometry(w).height;
+
+  int cx = c.cell_width / 2, cy = c.cell_height / 2;
+  const Rgb yellow{255, 255, 85};
+  ASSERT_TRUE(wait_until([&] { return cell_pixel(w, c.cell_width, c.cell_height, 1, 1, cx, cy) == yellow; }))
+      << cell_pixel(w, c.cell_width, c.cell_height, 1, 1, cx, cy);
+
+  struct Probe {
+    int row, column, x, y;
+    Rgb expected;
+  } probes[] = {
+      {1, 2, cx, cy, {0, 0, 85}},    // colour 1 shown as palette entry 8
+      {1, 3, cx, cy, {0, 85, 170}},  // colour 5 shown as palette entry 17
+      {1, 5, cx, 0, {0, 0, 0}},      // above the box line: background
+      {2, 1, cx, cy, {0, 0, 0}},     // an untouched cell
+      {25, 80, cx, cy, {255, 85, 85}},
+      {25, 80, c.cell_width - 1, c.cell_height - 1, {255, 85, 85}},
+  };
+  for (const Probe& p : probes)
+    EXPECT_EQ(cell_pixel(w, c.cell_width, c.cell_height, p.row, p.column, p.x, p.y), p.expected)
+        << "cell " << p.row << "," << p.column << " at " << p.x << "," << p.y;
+
+  // The box line crosses the cell's middle column somewhere in light green.
+  bool line_found = false;
+  for (int y = 0; y < c.cell_height; ++y)
+    line_found |= cell_pixel(w, c.cell_width, c.cell_height, 1, 5, cx, y) == Rgb{85, 255, 85};
+  EXPECT_TRUE(line_found);
+  if (c.cell_height == 16) {
+    EXPECT_EQ(cell_pixel(w, c.cell_width, c.cell_height, 1, 5, cx, 7), (Rgb{85, 255, 85}));
+  }
+
+  // The blinking cell shows white, then its red background, then white again.
+  const Rgb white{255, 255, 255}, red{170, 0, 0};
+  auto blink = [&] { return cell_pixel(w, c.cell_width, c.cell_height, 1, 4, cx, cy); };
+  EXPECT_TRUE(wait_until([&] { return blink() == red; }));
+  EXPECT_TRUE(wait_until([&] { return blink() == white; }));
+
+  send_close_request(w);
+  EXPECT_EQ(child.exit_status(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, DesktopPageTest,
+                         ::testing::Values(PageCase{"builtin", {}, 8, 16},
+                                           PageCase{"dejavu20", {"DejaVuSansMono.ttf", "20"}, 12, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopTest, KeysArriveAsTheirCodes) {
+  Child child({probe, "keys"});
+  ASSERT_TRUE(child.line_starting("ready"));
+  Window w = find_window("tk-probe");
+  ASSERT_NE(w, 0u);
+  struct KeyCase {
+    const char* xdotool;
+    const char* arrives;
+  } cases[] = {
+      {"F1", "key 0 59"},        {"shift+F1", "key 0 84"}, {"ctrl+F4", "key 0 97"},
+      {"alt+F6", "key 0 109"},   {"alt+1", "key 0 120"},   {"alt+0", "key 0 129"},
+      {"ctrl+a", "key 1"},       {"Delete", "key 0 83"},   {"Insert", "key 0 82"},
+      {"Escape", "key 27"},      {"Return", "key 13"},     {"BackSpace", "key 8"},
+      {"Up", "key 0 72"},        {"Down", "key 0 80"},     {"Left", "key 0 75"},
+      {"Right", "key 0 77"},     {"F10", "key 0 68"},      {"a", "key 97"},
+  };
+  for (const KeyCase& k : cases) {
+    keys(w, {k.xdotool});
+    auto line = child.line_starting("key");
+    ASSERT_TRUE(line) << k.xdotool;
+    EXPECT_EQ(*line, k.arrives) << k.xdotool;
+  }
+  // Alt+F4 reaches no buffer: it ends the program.
+  keys(w, {"alt+F4"});
+  EXPECT_EQ(child.exit_status(), 0);
+  EXPECT_FALSE(child.printed("key 0 107"));
+}
+
+TEST_F(DesktopTest, MovePlacesTheOuterCorner) {
+  Child child({probe, "move", "200", "150"});
+  auto line = child.line_starting("pos");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(*line, "pos 200 150");
+  Window w = find_window("tk-probe");
+  ASSERT_NE(w, 0u);
+  EXPECT_TRUE(wait_until([&] { return geometry(w).x == 200 && geometry(w).y == 150; }));
+  send_close_request(w);
+  EXPECT_EQ(child.exit_status(), 0);
+}
+
+TEST_F(DesktopTest, CloseRequestEndsTheProgramWithStatus0) {
+  Child child({probe, "idle"});
+  ASSERT_TRUE(child.line_starting("ready"));
+  Window w = find_window("tk-probe");
+  ASSERT_NE(w, 0u);
+  send_close_request(w);
+  EXPECT_EQ(child.exit_status(), 0);
+  EXPECT_TRUE(child.printed("exit 0"));
+}
+
+TEST_F(DesktopTest, ErrorBoxAnswersYesAndNo) {
+  struct Case {
+    const char* key;
+    bool continued;
+  } cases[] = {{"y", true}, {"n", false}, {"Return", true}, {"Escape", false}};
+  for (const Case& c : cases) {
+    Child child({probe, "box"});
+    ASSERT_TRUE(child.line_starting("ready"));
+    Window box = find_window("Unhandled Error #5");
+    ASSERT_NE(box, 0u) << c.key;
+    keys(box, {c.key});
+    EXPECT_EQ(child.exit_status(), 0) << c.key;
+    EXPECT_EQ(child.printed("continued"), c.continued) << c.key;
+  }
+}
+
+TEST_F(DesktopTest, ErrorBoxButtonsChangeWithCursorKeys) {
+  Child child({probe, "box"});
+  ASSERT_TRUE(child.line_starting("ready"));
+  Window box = find_window("Unhandled Error #5");
+  ASSERT_NE(box, 0u);
+  keys(box, {"Right", "Return"});  // from Yes to No
+  EXPECT_EQ(child.exit_status(), 0);
+  EXPECT_FALSE(child.printed("continued"));
+}
+
+}  // namespace

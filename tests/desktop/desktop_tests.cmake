@@ -1,0 +1,23 @@
+# Desktop tests: the desktop device under a real X server. xvfb-run starts
+# a private Xvfb (-a picks a free display), so they run beside other tests.
+if(NOT TARGET tk_desktop)
+  return()
+endif()
+find_program(TK_XVFB_RUN xvfb-run)
+find_program(TK_XDOTOOL xdotool)
+if(NOT TK_XVFB_RUN OR NOT TK_XDOTOOL)
+  message(STATUS "Desktop tests left out: xvfb-run and xdotool are needed (tools/setup.sh)")
+  return()
+endif()
+
+add_executable(tk_desktop_probe ${CMAKE_CURRENT_LIST_DIR}/desktop_probe.cpp)
+target_link_libraries(tk_desktop_probe PRIVATE tk_desktop)
+
+add_executable(tk_desktop_tests ${CMAKE_CURRENT_LIST_DIR}/desktop_test.cpp)
+target_link_libraries(tk_desktop_tests PRIVATE GTest::gtest GTest::gtest_main X11::X11)
+target_compile_definitions(tk_desktop_tests PRIVATE TK_DESKTOP_PROBE="$<TARGET_FILE:tk_desktop_probe>")
+add_dependencies(tk_desktop_tests tk_desktop_probe)
+
+add_test(NAME desktop_device
+         COMMAND ${TK_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:tk_desktop_tests>)
+set_tests_properties(desktop_device PROPERTIES TIMEOUT 300)

@@ -1,0 +1,44 @@
+// tikkerdoos: the trainer on the desktop device with OpenAL sound.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/desktop/desktop_device.h"
+#include "platform/desktop/openal_output.h"
+#include "platform/runtime.h"
+#include "trainer/trainer.h"
+
+namespace {
+
+// Relative paths of the program start in the executable's folder.
+bool enter_program_folder(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0, ec);
+  if (ec) return false;
+  std::filesystem::current_path(exe.parent_path(), ec);
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!enter_program_folder(argv[0])) {
+    std::fprintf(stderr, "tikkerdoos: cannot enter the program's folder\n");
+    return 1;
+  }
+  std::string why;
+  if (!DesktopDevice::display_available(why)) {
+    std::fprintf(stderr, "tikkerdoos: %s; the trainer needs a graphical desktop.\n", why.c_str());
+    return 1;
+  }
+  OpenALOutput sound;
+  if (int status = sound.open(); status != 0) return status;
+  DesktopDevice device(sound);
+  platform_attach(&device);
+  int status = device.run(trainer_main, argc, argv);
+  sound.close();
+  return status;
+}
