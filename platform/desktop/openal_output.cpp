@@ -24,6 +24,7 @@ OpenALOutput::~OpenALOutput() { close(); }
 
 int OpenALOutput::open() {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (context_) return 0;
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return status_no_device;
   ALCcontext* context = alcCreateContext(device, nullptr);
