@@ -207,3 +207,18 @@ TEST_F(WindowSettings, EndKeyWritesTheSizeAsReadWithoutBlanks) {
     EXPECT_EQ(folder.ini(), c.written);
   }
 }
+
+TEST_F(WindowSettings, CloseDuringTheFontSizeWaitLeavesTheFile) {
+  folder.add_ini_folder();
+  folder.write_ini(" 16\r\n 200 \r\n 150 \r\n");
+  TrainerSession session;
+  HeadlessDevice& d = session.device();
+  session.then([&] {
+    d.close_at(d.now_us() / 1000 + 200);
+    key_push(key_right);
+  });
+  session.then([] { ADD_FAILURE() << "still running"; });
+  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(folder.ini(), " 16\r\n 200 \r\n 150 \r\n");
+  EXPECT_TRUE(session.box_titles().empty());
+}

@@ -194,3 +194,68 @@ TEST_F(MenuScenario, KeysTypedWhileTheMenuIsDrawnAreDropped) {
   EXPECT_EQ(session.run(), 0);
   EXPECT_FALSE(folder.has_ini());
 }
+
+TEST_F(MenuScenario, GroupKeysSetTheLetterSetMode) {
+  struct Case {
+    const char* name;
+    std::string key;
+    int16_t mode;
+  };
+  const Case cases[] = {{"F1", key_f1, mode_letters}, {"F2", scan(60), mode_complete_groups}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrainerSession session;
+    session.press(c.key).then([&] { EXPECT_EQ(trainer.exercise_mode, c.mode); });
+    EXPECT_EQ(session.run(), 0);
+  }
+}
+
+TEST_F(MenuScenario, SettingsDialogEndsInTheMenuOnlyRedraw) {
+  // The dialog's red entry box lies inside the menu box, which the redraw
+  // covers again; the hint line and the settings on row 1 are rewritten.
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"speed accepted", {scan(64), "2", "0", "\r"}, "Space: 10  WPM: 20 Toon: 40 "},
+      {"speed left with Escape", {scan(64), "\x1B"}, "Space: 10  WPM: 12 Toon: 40 "},
+      {"tone accepted", {scan(65), "5", "5", "\r"}, "Space: 10  WPM: 12 Toon: 55 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrainerSession session;
+    HeadlessDevice& d = session.device();
+    session.press(c.keys).then([&] {
+      ExpectedScreen menu = start_menu_screen();
+      menu.put(1, 52, c.status, 0x07);
+      expect_screen(d, menu);
+    });
+    EXPECT_EQ(session.run(), 0);
+  }
+}
+
+TEST_F(MenuScenario, ArmedHandlerTakesTheErrorOnceThenBoxesAgain) {
+  // Without "Inifiles" the end key fails at its first write. With a handler
+  // armed that error goes to the handler and the full menu comes back; the
+  // next time nothing is armed and the error boxes show.
+  TrainerSession session;
+  HeadlessDevice& d = session.device();
+  session
+      .then([] {
+        error_target = 3;
+        key_push(key_f10);
+      })
+      .then([&] {
+        EXPECT_EQ(error_target, 0);
+        EXPECT_TRUE(session.box_titles().empty());
+        expect_screen(d, start_menu_screen());
+        key_push(key_f10);
+      })
+      .then([] { ADD_FAILURE() << "still at the menu"; });
+  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(session.box_titles(),
+            (std::vector<std::string>{"Unhandled Error #76", "Unhandled Error #52",
+                                      "Unhandled Error #52", "Unhandled Error #52"}));
+}

@@ -79,9 +79,10 @@ class TrainerSession {
 
   HeadlessDevice& device() { return device_; }
 
-  // Each step runs once the program has polled an empty key buffer three
-  // times since the last step: it then sits in a key wait whose clock has
-  // been drawn.
+  // Each step runs once the program has polled an empty key buffer ten
+  // times in a row with nothing but the poll's own millisecond between: it
+  // then sits in a key wait whose clock has been drawn (the sender's Escape
+  // test polls too, but waits for its sound in between).
   TrainerSession& then(Step step) {
     steps_.push_back(std::move(step));
     return *this;
@@ -102,8 +103,13 @@ class TrainerSession {
   // asks it to stop (the close box). Returns the exit status.
   int run() {
     device_.set_pacer([this](bool idle) {
-      if (!idle || stopping_) return;
-      if (++idle_polls_ < 3) return;
+      if (!idle) {
+        ++advances_since_poll_;
+        return;
+      }
+      if (advances_since_poll_ > 1 && idle_polls_ > 0) idle_polls_ = 0;
+      advances_since_poll_ = 0;
+      if (stopping_ || ++idle_polls_ < 10) return;
       idle_polls_ = 0;
       if (steps_.empty()) {
         stopping_ = true;
@@ -130,6 +136,7 @@ class TrainerSession {
   std::deque<Step> steps_;
   bool stopping_ = false;
   int idle_polls_ = 0;
+  int advances_since_poll_ = 0;
   int status_ = -1;
 };
 
