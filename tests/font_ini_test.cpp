@@ -222,3 +222,14 @@ TEST_F(WindowSettings, CloseDuringTheFontSizeWaitLeavesTheFile) {
   EXPECT_EQ(folder.ini(), " 16\r\n 200 \r\n 150 \r\n");
   EXPECT_TRUE(session.box_titles().empty());
 }
+
+TEST_F(WindowSettings, KeysTypedDuringTheFontSizeWaitAreDropped) {
+  folder.add_ini_folder();
+  TrainerSession session;
+  HeadlessDevice& d = session.device();
+  session.press({key_right, key_right, key_right}).then([&] {
+    EXPECT_EQ(folder.ini(), " 16\r\n 10 \r\n 10 \r\n");
+    EXPECT_EQ(d.cell_height(), 16);
+  });
+  EXPECT_EQ(session.run(), 0);
+}
