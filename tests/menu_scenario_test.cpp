@@ -1,6 +1,7 @@
 // The start-up screen and the main menu's key dispatch, on the whole trainer.
 #include <gtest/gtest.h>
 
+#include "platform/headless/sim_script.h"
 #include "support/trainer_session.h"
 
 using namespace tk_test;
@@ -258,4 +259,27 @@ TEST_F(MenuScenario, ArmedHandlerTakesTheErrorOnceThenBoxesAgain) {
   EXPECT_EQ(session.box_titles(),
             (std::vector<std::string>{"Unhandled Error #76", "Unhandled Error #52",
                                       "Unhandled Error #52", "Unhandled Error #52"}));
+}
+
+TEST_F(MenuScenario, SimulatorShowsTheStartScreen) {
+  trainer = TrainerState{};
+  morse = MorseState{};
+  screen_kit = ScreenKitState{};
+  folder.add_ini_folder();
+  const std::string out = run_sim_script("idle\nwait 0.05\nscreen\nkey Ctrl+F7\nwait 1\n", SimOptions{}, trainer_main);
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t nl; (nl = out.find('\n', from)) != std::string::npos; from = nl + 1)
+    lines.push_back(out.substr(from, nl - from));
+  size_t at = 0;
+  while (at < lines.size() && lines[at].rfind("screen t=", 0) != 0) ++at;
+  ASSERT_LT(at + 25, lines.size());
+  EXPECT_EQ(lines[at + 1],
+            " Do 01.02.2024  10:00 \u2665            Tikkerdoos      Space: 10  WPM: 12 Toon: 40  ");
+  EXPECT_EQ(lines[at + 6], "\u2502                 \u2502          Komplete groepen ... F2          "
+                           "\u2502                \u2502");
+  EXPECT_EQ(lines[at + 25], std::string(19, ' ') + "Doe keuze Info Schermgrootte: Cursors \u25C4 \u25BA" +
+                                std::string(20, ' '));
+  EXPECT_EQ(lines.back(), "exit 0");
+  EXPECT_EQ(folder.ini(), "\r\n 10 \r\n 10 \r\n");
 }
