@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -382,5 +385,58 @@ TEST_F(DesktopTest, ErrorBoxButtonsChangeWithCursorKeys) {
   EXPECT_EQ(child.exit_status(), 0);
   EXPECT_FALSE(child.printed("continued"));
 }
+
+#ifdef TK_TIKKERDOOS
+// The real program in a run folder of its own: the start-up screen, then F10.
+TEST_F(DesktopTest, TikkerdoosShowsTheMenuAndEndsWithF10) {
+  namespace fs = std::filesystem;
+  fs::path run = fs::temp_directory_path() / ("tk_desktop_run_" + std::to_string(getpid()));
+  fs::remove_all(run);
+  for (const char* folder : {"Inifiles", "Morsetxt", "Morseles", "temp"}) fs::create_directories(run / folder);
+  fs::copy_file(TK_TIKKERDOOS, run / "tikkerdoos");
+  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", run / "Lucon.ttf");
+  setenv("ALSOFT_DRIVERS", "null", 1);  // no sound card on a CI machine
+
+  Child child({(run / "tikkerdoos").string()});
+  Window w = find_window("Zoemklas by QX7KRN");
+  ASSERT_NE(w, 0u);
+  // No settings file: a 15-pixel font (DejaVu Sans Mono: 9 x 15 cells) at (10, 10).
+  const int cw = 9, ch = 15;
+  ASSERT_TRUE(wait_until([&] {
+    Geometry g = geometry(w);
+    return g.x == 10 && g.y == 10 && g.width == 80 * cw && g.height == 25 * ch;
+  }));
+  auto ink_in_cell = [&](int row, int column, Rgb color) {
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0; x < cw; ++x)
+        if (cell_pixel(w, cw, ch, row, column, x, y) == color) return true;
+    return false;
+  };
+  const Rgb light_green{85, 255, 85}, light_red{255, 85, 85}, panel{0, 0, 85}, work_area{0, 85, 170};
+  // The menu is drawn last; wait for its last line, in light blue.
+  ASSERT_TRUE(wait_until([&] { return ink_in_cell(22, 30, {85, 85, 255}); }));
+  // Title row: "Tikkerdoos" in light green from column 36 on black.
+  EXPECT_TRUE(ink_in_cell(1, 36, light_green));
+  EXPECT_TRUE(ink_in_cell(1, 45, light_green));
+  EXPECT_FALSE(ink_in_cell(1, 35, light_green));
+  EXPECT_EQ(cell_pixel(w, cw, ch, 1, 35, cw / 2, ch / 2), (Rgb{0, 0, 0}));
+  // Work area in colour 5, the menu box in colour 1 (both remapped), its
+  // heading "Random" in light red from column 38.
+  EXPECT_EQ(cell_pixel(w, cw, ch, 2, 1, cw / 2, ch / 2), work_area);
+  EXPECT_EQ(cell_pixel(w, cw, ch, 3, 19, cw / 2, ch / 2), panel);
+  EXPECT_EQ(cell_pixel(w, cw, ch, 23, 63, cw / 2, ch / 2), panel);
+  EXPECT_EQ(cell_pixel(w, cw, ch, 3, 64, cw / 2, ch / 2), work_area);
+  EXPECT_TRUE(ink_in_cell(4, 38, light_red));
+  EXPECT_FALSE(ink_in_cell(4, 37, light_red));
+
+  keys(w, {"F10"});
+  EXPECT_EQ(child.exit_status(), 0);
+  // F10 writes back the (missing, so empty) size and the window's corner.
+  std::ifstream ini(run / "Inifiles" / "Fontnr.ini", std::ios::binary);
+  std::string written((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "\r\n 10 \r\n 10 \r\n");
+  fs::remove_all(run);
+}
+#endif
 
 }  // namespace

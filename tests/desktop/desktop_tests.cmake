@@ -17,6 +17,10 @@ add_executable(tk_desktop_tests ${CMAKE_CURRENT_LIST_DIR}/desktop_test.cpp)
 target_link_libraries(tk_desktop_tests PRIVATE GTest::gtest GTest::gtest_main X11::X11)
 target_compile_definitions(tk_desktop_tests PRIVATE TK_DESKTOP_PROBE="$<TARGET_FILE:tk_desktop_probe>")
 add_dependencies(tk_desktop_tests tk_desktop_probe)
+if(TARGET tikkerdoos)
+  target_compile_definitions(tk_desktop_tests PRIVATE TK_TIKKERDOOS="$<TARGET_FILE:tikkerdoos>")
+  add_dependencies(tk_desktop_tests tikkerdoos)
+endif()
 
 add_test(NAME desktop_device
          COMMAND ${TK_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:tk_desktop_tests>)
