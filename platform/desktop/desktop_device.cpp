@@ -4,8 +4,6 @@
 // glew before any other GL header
 #include <GL/freeglut.h>
 #include <GL/glx.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -17,14 +15,13 @@
 
 #include "desktop_keys.h"
 #include "message_box.h"
+#include "platform/command_line.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/text_screen.h"
 #include "screen_image.h"
 #include "x11_window.h"
-
-extern char** environ;
 
 namespace {
 
@@ -566,41 +563,12 @@ void DesktopDevice::critical_box(const std::string& title, const std::string& te
   chosen.get();
 }
 
-std::vector<std::string> command_words(const std::string& command) {
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false, in_word = false;
-  for (char c : command) {
-    if (c == '"') {
-      quoted = !quoted;
-      in_word = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (in_word) words.push_back(word);
-      word.clear();
-      in_word = false;
-    } else {
-      word += c;
-      in_word = true;
-    }
-  }
-  if (in_word) words.push_back(word);
-  return words;
-}
-
 bool DesktopDevice::run_command(const std::string& command, bool shown) {
   (void)shown;
-  std::vector<std::string> words = command_words(command);
-  if (words.empty()) return false;
-  std::vector<char*> args;
-  for (auto& w : words) args.push_back(w.data());
-  args.push_back(nullptr);
-  pid_t child;
-  // The program itself, no shell: the command line never gets reinterpreted.
-  if (posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  int status;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return true;
+  // The program itself with its arguments, no shell: the command line is
+  // never reinterpreted.
+  std::vector<std::string> words = command_arguments(command);
+  return !words.empty() && command_spawn_and_wait(words);
 }
 
 AudioSink& DesktopDevice::audio() { return impl_->audio; }

@@ -49,7 +49,3 @@ class DesktopDevice : public Device {
  private:
   std::unique_ptr<Impl> impl_;
 };
-
-// A command line split into words at blanks outside double quotes (the
-// quotes themselves dropped), as a program and its arguments.
-std::vector<std::string> command_words(const std::string& command);

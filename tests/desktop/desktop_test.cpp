@@ -155,7 +155,8 @@ class DesktopTest : public ::testing::Test {
   void SetUp() override {
     // A window that vanished under a request is no reason to end the tests.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    display_ = XOpenDisplay(nullptr);
+    // An X server that resets after its last client refuses for a moment.
+    wait_until([&] { return (display_ = XOpenDisplay(nullptr)) != nullptr; }, std::chrono::seconds(5));
     ASSERT_NE(display_, nullptr) << "run under Xvfb (xvfb-run)";
   }
   void TearDown() override {

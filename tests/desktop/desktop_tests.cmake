@@ -23,5 +23,5 @@ if(TARGET tikkerdoos)
 endif()
 
 add_test(NAME desktop_device
-         COMMAND ${TK_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:tk_desktop_tests>)
+         COMMAND ${TK_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" $<TARGET_FILE:tk_desktop_tests>)
 set_tests_properties(desktop_device PROPERTIES TIMEOUT 300)
