@@ -96,8 +96,12 @@ void HeadlessDevice::sleep_ms(double ms) {
 
 void HeadlessDevice::poll_idle() {
   ++idle_polls_;
-  if (pacer_) pacer_(true);
+  if (pacer_) pacer_(Pace::empty_poll);
   advance_us(idle_step_us);
+}
+
+void HeadlessDevice::poll_yield() {
+  if (pacer_) pacer_(Pace::key_read);
 }
 
 void HeadlessDevice::advance_us(long long us) {
@@ -109,7 +113,7 @@ void HeadlessDevice::advance_us(long long us) {
     us -= step;
     sound_pump(elapsed_ms());
     run_due_actions();
-    if (pacer_) pacer_(false);
+    if (pacer_) pacer_(Pace::time_passed);
     // A close request ends a long wait at once.
     if (platform_stop_requested()) return;
   }

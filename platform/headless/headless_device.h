@@ -39,7 +39,7 @@ class HeadlessDevice : public Device {
   LocalTime local_now() override;
   void sleep_ms(double ms) override;
   void poll_idle() override;
-  void poll_yield() override {}
+  void poll_yield() override;
   void window_show(bool shown) override;
   void window_set_title(const std::string& title) override;
   void window_move(long x, long y) override;
@@ -72,9 +72,10 @@ class HeadlessDevice : public Device {
   void on_command(std::function<bool(const std::string& command, bool shown)> runner) {
     command_runner_ = std::move(runner);
   }
-  // Called at every point where the program lets time pass: with idle true
-  // when it polls an empty key buffer, with idle false after every advance.
-  void set_pacer(std::function<void(bool idle)> pacer) { pacer_ = std::move(pacer); }
+  // Where the program gives the pacer a turn: it polls an empty key buffer
+  // (before the clock moves on), it read a key, or time has just passed.
+  enum class Pace { empty_poll, key_read, time_passed };
+  void set_pacer(std::function<void(Pace)> pacer) { pacer_ = std::move(pacer); }
   // Told of every logged event as it happens.
   void set_event_listener(std::function<void(const DeviceEvent&)> listener) {
     listener_ = std::move(listener);
@@ -114,7 +115,7 @@ class HeadlessDevice : public Device {
   std::multimap<long long, std::function<void()>> schedule_;  // by time in us
   std::deque<bool> box_answers_;
   std::function<bool(const std::string&, bool)> command_runner_;
-  std::function<void(bool)> pacer_;
+  std::function<void(Pace)> pacer_;
   std::function<void(const DeviceEvent&)> listener_;
   std::vector<DeviceEvent> events_;
   int idle_polls_ = 0;

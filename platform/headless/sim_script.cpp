@@ -301,6 +301,8 @@ std::string event_line(const DeviceEvent& event) {
 
 // ---- the run ---------------------------------------------------------------
 
+bool same_cells(const PageImage& a, const PageImage& b);
+
 class ScriptRunner {
  public:
   ScriptRunner(std::vector<Command> commands, HeadlessDevice& device, const SimOptions& options)
@@ -312,12 +314,18 @@ class ScriptRunner {
     if (options_.echo) *options_.echo << line << '\n' << std::flush;
   }
 
-  // Called by the device wherever the program lets time pass.
-  void pace(bool idle) {
+  // Called by the device wherever the program lets time pass or reads keys.
+  void pace(HeadlessDevice::Pace pace) {
+    using Pace = HeadlessDevice::Pace;
+    if (pace == Pace::key_read) {
+      settling_ = 0;
+      return;
+    }
     if (waiting_ == Waiting::time && device_.now_us() >= until_us_) waiting_ = Waiting::nothing;
-    if (waiting_ == Waiting::input && idle && key_waiting() == 0) waiting_ = Waiting::nothing;
+    if (waiting_ == Waiting::input && pace == Pace::empty_poll && settled())
+      waiting_ = Waiting::nothing;
     while (waiting_ == Waiting::nothing && next_ < commands_.size()) {
-      run(commands_[next_++], idle);
+      run(commands_[next_++], pace == Pace::empty_poll);
     }
     if (waiting_ == Waiting::nothing && next_ == commands_.size()) {
       platform_request_stop();
@@ -330,7 +338,24 @@ class ScriptRunner {
  private:
   enum class Waiting { nothing, time, input, closed };
 
-  void run(const Command& command, bool idle) {
+  // Waiting for input: the program polled an empty key buffer three times
+  // in a row with the page unchanged, so it is going round a wait loop (a
+  // key wait first drops keys, then redraws its clock after each poll).
+  bool settled() {
+    if (key_waiting() != 0) {
+      settling_ = 0;
+      return false;
+    }
+    PageImage page = text_snapshot();
+    bool same = settling_ > 0 && same_cells(page, last_page_) &&
+                page.cursor_row == last_page_.cursor_row &&
+                page.cursor_column == last_page_.cursor_column;
+    settling_ = same ? settling_ + 1 : 1;
+    last_page_ = page;
+    return settling_ >= 3;
+  }
+
+  void run(const Command& command, bool empty_poll) {
     switch (command.kind) {
       case Command::Kind::keys:
         for (const auto& key : command.keys) press(key);
@@ -340,8 +365,8 @@ class ScriptRunner {
         if (until_us_ > device_.now_us()) waiting_ = Waiting::time;
         break;
       case Command::Kind::idle:
-        // Already idle when the program is polling an empty buffer now.
-        if (!(idle && key_waiting() == 0)) waiting_ = Waiting::input;
+        settling_ = 0;
+        if (!(empty_poll && settled())) waiting_ = Waiting::input;
         break;
       case Command::Kind::screen:
         write("screen t=" + now_text());
@@ -399,8 +424,17 @@ class ScriptRunner {
   Waiting waiting_ = Waiting::nothing;
   long long until_us_ = 0;
   bool paused_ = false;
+  int settling_ = 0;  // empty polls in a row showing last_page_
+  PageImage last_page_;
   std::string output_;
 };
+
+bool same_cells(const PageImage& a, const PageImage& b) {
+  for (size_t i = 0; i < a.cells.size(); ++i)
+    if (a.cells[i].byte != b.cells[i].byte || a.cells[i].attribute != b.cells[i].attribute)
+      return false;
+  return true;
+}
 
 void put_le(std::ofstream& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -457,7 +491,7 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
   HeadlessDevice device(options.start);
   ScriptRunner runner(std::move(commands), device, options);
   device.set_event_listener([&runner](const DeviceEvent& event) { runner.write(event_line(event)); });
-  device.set_pacer([&runner](bool idle) { runner.pace(idle); });
+  device.set_pacer([&runner](HeadlessDevice::Pace pace) { runner.pace(pace); });
   platform_attach(&device);
   int status = platform_run_program(program);
   device.set_pacer(nullptr);

@@ -9,7 +9,8 @@
 //                    PgDn Ins Del F1..F12) with Shift+, Ctrl+, Alt+
 //   type TEXT        the rest of the line, character by character
 //   wait S           S seconds of virtual time pass
-//   idle             run until the program polls an empty key buffer
+//   idle             run until the program waits for input: it polled an
+//                    empty key buffer 3 times in a row, the page unchanged
 //   screen           "screen t=T" and the 25 rows of the shown page
 //   colors           "colors t=T" and 25 rows of attribute bytes in hex
 //   cursor           "cursor ROW COL"

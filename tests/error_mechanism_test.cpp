@@ -1,0 +1,139 @@
+// The one error mechanism: the unhandled-error box, skipping the rest of a
+// failed step, ending the program, recovery handlers and stop requests.
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/window.h"
+#include "tests/support/headless_fixture.h"
+
+using ErrorMechanismTest = HeadlessTest;
+
+TEST_F(ErrorMechanismTest, UnhandledErrorShowsTheBoxWithStepLineAndText) {
+  unsigned step_line = 0;
+  run([&] {
+    step_line = __LINE__ + 1;
+    TK_STEP;
+    clock_delay(-1);
+  });
+  auto boxes = device.events_of(DeviceEvent::Kind::box);
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::vector<std::string> expected = {
+      "Unhandled Error #5",
+      "Line: " + std::to_string(step_line) + " (in main module)",
+      "Illegal function call",
+      "Continue?",
+  };
+  EXPECT_EQ(boxes[0].lines, expected);
+  EXPECT_EQ(error_last(), 5);
+}
+
+TEST_F(ErrorMechanismTest, YesSkipsTheRestOfTheStepOnly) {
+  device.answer_box(true);
+  std::vector<std::string> reached;
+  int status = run([&] {
+    TK_STEP;
+    clock_delay(-1);
+    window_set_title("skipped");  // same step: does nothing
+    reached.push_back("rest of step");
+    TK_STEP;
+    window_set_title("next step");
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(device.window_title(), "next step");
+  // The program's own statements still run; only platform operations stop.
+  EXPECT_EQ(reached, std::vector<std::string>{"rest of step"});
+}
+
+TEST_F(ErrorMechanismTest, NoEndsTheProgramInOrder) {
+  device.answer_box(false);
+  bool after = false;
+  int status = run([&] {
+    TK_STEP;
+    clock_delay(-1);
+    after = true;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(after);
+  auto boxes = device.events_of(DeviceEvent::Kind::box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_FALSE(boxes[0].flag);
+}
+
+TEST_F(ErrorMechanismTest, ArmedHandlerGetsTheErrorAndTheArmingEnds) {
+  int jumped_to = 0, error = 0;
+  run([&] {
+    TK_STEP;
+    error_target = 3;
+    try {
+      TK_STEP;
+      clock_delay(3e6);
+      FAIL() << "the step went on after its error";
+    } catch (const HandlerJump& jump) {
+      jumped_to = jump.target;
+      error = jump.error;
+    }
+    EXPECT_EQ(error_target, 0);
+    // A second error finds nothing armed: the box, not the handler.
+    TK_STEP;
+    clock_delay(-1);
+  });
+  EXPECT_EQ(jumped_to, 3);
+  EXPECT_EQ(error, 5);
+  EXPECT_EQ(device.events_of(DeviceEvent::Kind::box).size(), 1u);
+}
+
+TEST_F(ErrorMechanismTest, OutOfRangeIndexIsErrorNineAndTouchesNoElement) {
+  checked_array<int, 0, 3> items;
+  items[2] = 7;
+  run([&] {
+    TK_STEP;
+    items[4] = 99;
+  });
+  auto boxes = device.events_of(DeviceEvent::Kind::box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].lines[0], "Unhandled Error #9");
+  EXPECT_EQ(boxes[0].lines[2], "Subscript out of range");
+  for (int i = 0; i <= 3; ++i) EXPECT_EQ(items[i], i == 2 ? 7 : 0) << "element " << i;
+}
+
+TEST_F(ErrorMechanismTest, StopRequestEndsTheProgramAtItsNextStepOrWait) {
+  struct Case {
+    const char* name;
+    std::function<void()> wait;
+  };
+  const Case cases[] = {
+      {"key poll", [] { while (key_inkey().empty()) {} }},
+      {"delay", [] { clock_delay(100); }},
+      {"next step", [] { platform_device().sleep_ms(20); TK_STEP; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart_at(HeadlessDevice::default_start);
+    device.close_at(10);
+    bool after = false;
+    int status = run([&] {
+      TK_STEP;
+      c.wait();
+      after = true;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(device.events_of(DeviceEvent::Kind::box).empty());
+    EXPECT_LE(device.elapsed_ms(), 20);
+  }
+}
+
+TEST(ErrorTextTable, KnownAndUnknownNumbers) {
+  struct Case {
+    int number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {5, "Illegal function call"}, {53, "File not found"},   {62, "Input past end of file"},
+      {258, "Invalid handle"},      {1, "Unprintable error"}, {999, "Unprintable error"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(error_text_table(c.number), c.text) << c.number;
+}

@@ -1,0 +1,312 @@
+// The simulator: script parsing, key names, and the report it writes, with
+// small programs in place of the trainer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/sim_script.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A screen row: the text and blanks up to 80 characters (not bytes).
+std::string padded(const std::string& text) {
+  size_t characters = 0;
+  for (unsigned char byte : text) characters += (byte & 0xC0) != 0x80;
+  return text + std::string(80 - characters, ' ');
+}
+
+// Polls until a key comes; returns it.
+std::string wait_for_key() {
+  std::string key;
+  do {
+    TK_STEP;
+    key = key_inkey();
+  } while (key.empty());
+  return key;
+}
+
+// Waits for input for ever, as a menu does.
+void wait_for_ever() {
+  for (;;) {
+    TK_STEP;
+    key_inkey();
+  }
+}
+
+}  // namespace
+
+TEST(SimKeys, NamesGiveTheBytesOfTheKeyBuffer) {
+  struct Case {
+    const char* name;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"a", "a"},
+      {"Z", "Z"},
+      {"5", "5"},
+      {"Enter", "\r"},
+      {"Esc", "\x1b"},
+      {"Backspace", "\b"},
+      {"Tab", "\t"},
+      {"Space", " "},
+      {"F1", ext(59)},
+      {"F10", ext(68)},
+      {"F11", ext(133)},
+      {"F12", ext(134)},
+      {"Shift+F1", ext(84)},
+      {"Ctrl+F4", ext(97)},
+      {"Ctrl+F7", ext(100)},
+      {"Alt+F6", ext(109)},
+      {"Ctrl+A", "\x01"},
+      {"Ctrl+z", "\x1a"},
+      {"Alt+1", ext(120)},
+      {"Alt+0", ext(129)},
+      {"Alt+Q", ext(16)},
+      {"Up", ext(72)},
+      {"Down", ext(80)},
+      {"Left", ext(75)},
+      {"Right", ext(77)},
+      {"Home", ext(71)},
+      {"End", ext(79)},
+      {"PgUp", ext(73)},
+      {"PgDn", ext(81)},
+      {"Ins", ext(82)},
+      {"Del", ext(83)},
+      {"enter", "\r"},
+      {"\xC3\xA9", "\x82"},  // é is byte 130 in code page 437
+      {"Foo", ""},
+      {"Ctrl+5", ""},
+      {"Alt+F4", ""},  // ends the program, never reaches the buffer
+  };
+  for (const auto& c : cases) EXPECT_EQ(sim_key(c.name), c.key) << "key " << c.name;
+}
+
+TEST(SimScript, BadLinesAreRefusedWithTheirLineNumber) {
+  struct Case {
+    const char* script;
+    int line;
+  };
+  const Case cases[] = {
+      {"jump", 1},
+      {"# comment\n\nwait x", 3},
+      {"wait -1", 1},
+      {"wait", 1},
+      {"answer maybe", 1},
+      {"idle\nkey", 2},
+      {"key Enter Foo", 1},
+      {"screen now", 1},
+  };
+  for (const auto& c : cases) {
+    bool ran = false;
+    try {
+      run_sim_script(c.script, SimOptions{}, [&] { ran = true; });
+      ADD_FAILURE() << "accepted: " << c.script;
+    } catch (const SimScriptError& error) {
+      EXPECT_EQ(error.line, c.line) << c.script;
+    }
+    EXPECT_FALSE(ran) << c.script;
+  }
+}
+
+TEST(SimScript, StartTimeIsReadAndChecked) {
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"2024-02-01 10:00:00", true}, {"2024-02-29 23:59:59", true},
+      {"2023-02-29 10:00:00", false}, {"2024-13-01 10:00:00", false},
+      {"2024-02-01 24:00:00", false}, {"2024-02-01", false},
+      {"2024-02-01 10:00:00x", false},
+  };
+  for (const auto& c : cases) {
+    LocalTime start;
+    EXPECT_EQ(sim_parse_start(c.text, start), c.valid) << c.text;
+  }
+  LocalTime start;
+  ASSERT_TRUE(sim_parse_start("1999-12-31 23:59:58", start));
+  EXPECT_EQ(start.year, 1999);
+  EXPECT_EQ(start.day, 31);
+  EXPECT_EQ(start.second, 58);
+}
+
+// One run that meets every kind of report line.
+TEST(SimScript, ReportsScreenEventsAndExitInOrder) {
+  unsigned failing_line = 0;
+  auto program = [&] {
+    TK_STEP;
+    window_hide();
+    window_set_title("Sim");
+    window_move(10, 20);
+    window_show();
+    TK_STEP;
+    text_color(14, 1);
+    text_locate(2, 3);
+    text_print("Hallo \x03");
+    wait_for_key();
+    TK_STEP;
+    sound_play("MBT120L4N33");
+    TK_STEP;
+    sound_tone(800, 2);
+    TK_STEP;
+    shell_run_options("dir");
+    failing_line = __LINE__ + 1;
+    TK_STEP;
+    clock_delay(-1);
+    wait_for_ever();
+  };
+  const std::string script =
+      "# a comment line\n"
+      "idle\n"
+      "screen\n"
+      "cursor\n"
+      "answer no  # the box ends the program\n"
+      "key a\n"
+      "idle\n"
+      "cursor\n";
+  std::string output = run_sim_script(script, SimOptions{}, program);
+
+  std::vector<std::string> expected = {
+      "window t=0.000 hide",
+      "window t=0.000 title \"Sim\"",
+      "window t=0.000 move 10 20",
+      "window t=0.000 show",
+      // Idle: the third empty poll in a row with the page unchanged.
+      "screen t=0.002",
+      padded(""),
+      padded("  Hallo \u2665"),
+  };
+  for (int row = 3; row <= 25; ++row) expected.push_back(padded(""));
+  expected.insert(expected.end(), {
+      "cursor 2 10",
+      // The key is pressed during the poll at 0.002 and read at 0.003.
+      "sound t=0.003 \"MBT120L4N33\"",
+      "tone t=0.003 800 2",
+      "run t=0.003 hidden \"dir\"",
+      "box t=0.003 \"Unhandled Error #5\" \"Line: " + std::to_string(failing_line) +
+          " (in main module)\" \"Illegal function call\" \"Continue?\" -> no",
+      "exit 0",
+  });
+  EXPECT_EQ(lines_of(output), expected);
+  // The same script always gives the same report.
+  EXPECT_EQ(run_sim_script(script, SimOptions{}, program), output);
+}
+
+TEST(SimScript, ColorsShowEveryAttributeInHex) {
+  auto program = [] {
+    TK_STEP;
+    text_color(14, 1);
+    text_locate(25, 79);
+    text_print("AB");
+    text_color(23, 0);
+    text_locate(1, 1);
+    text_print("x");
+    wait_for_ever();
+  };
+  auto lines = lines_of(run_sim_script("idle\ncolors", SimOptions{}, program));
+  ASSERT_EQ(lines.size(), 27u);
+  EXPECT_EQ(lines[0], "colors t=0.002");
+  std::string first = "87";  // 23 is colour 7 blinking
+  for (int i = 0; i < 79; ++i) first += "07";
+  EXPECT_EQ(lines[1], first);
+  std::string last;
+  for (int i = 0; i < 78; ++i) last += "07";
+  EXPECT_EQ(lines[25], last + "1e1e");
+  EXPECT_EQ(lines[26], "exit 0");
+}
+
+TEST(SimScript, WaitLetsVirtualTimePassAndTheEndClosesTheProgram) {
+  auto program = [] {
+    for (;;) {
+      TK_STEP;
+      key_inkey();
+      text_locate(1, 1);
+      text_print(clock_time_string());
+    }
+  };
+  auto lines = lines_of(run_sim_script("wait 62.5\nscreen", SimOptions{}, program));
+  ASSERT_EQ(lines.size(), 27u);
+  EXPECT_EQ(lines[0], "screen t=62.500");
+  EXPECT_EQ(lines[1], padded("10:01:02"));
+  EXPECT_EQ(lines[26], "exit 0");
+}
+
+TEST(SimScript, TypedKeysBeyondFifteenAreLost) {
+  auto program = [] {
+    std::string keys = wait_for_key();
+    for (std::string key; !(key = key_inkey()).empty();) keys += key;
+    TK_STEP;
+    text_print(keys);
+    wait_for_ever();
+  };
+  auto lines = lines_of(
+      run_sim_script("idle\ntype abcdefghij klmnopqrst\nidle\nscreen", SimOptions{}, program));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], padded("abcdefghij klmn"));
+}
+
+TEST(SimScript, CloseKeysEndTheProgramAndPauseSwallowsTheNextKey) {
+  struct Case {
+    const char* script;
+    std::string row1;  // what the program read before it ended
+  };
+  const Case cases[] = {
+      {"idle\nkey x\nidle\nkey Alt+F4 y\nidle\nscreen", "x"},
+      {"idle\nkey x\nidle\nkey Ctrl+Break\nidle\nscreen", "x"},
+      // A key waiting when the request comes is never read.
+      {"idle\nkey x Alt+F4\nidle\nscreen", ""},
+      {"idle\nkey Pause q r\nwait 0.1\nclose", "r"},
+      {"idle\nkey a\nidle\nclose\nkey b", "a"},
+  };
+  for (const auto& c : cases) {
+    std::string read;
+    auto program = [&] {
+      for (;;) read += wait_for_key();
+    };
+    auto lines = lines_of(run_sim_script(c.script, SimOptions{}, program));
+    EXPECT_EQ(read, c.row1) << c.script;
+    EXPECT_EQ(lines, std::vector<std::string>{"exit 0"}) << c.script;
+  }
+}
+
+TEST(SimScript, WavFileHoldsEverySampleQueued) {
+  std::string path = ::testing::TempDir() + "/sim_test.wav";
+  SimOptions options;
+  options.wav_file = path;
+  run_sim_script("idle", options, [] {
+    TK_STEP;
+    sound_play("MBT120L64N33");  // 1/32 s, padded in front to one block
+    wait_for_ever();
+  });
+  std::ifstream in(path, std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+  ASSERT_GE(file.size(), 44u);
+  EXPECT_EQ(file.substr(0, 4), "RIFF");
+  EXPECT_EQ(file.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(file.substr(36, 4), "data");
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(file[at + i]);
+    return v;
+  };
+  EXPECT_EQ(u32(24), 44100u);       // sample rate
+  EXPECT_EQ(u32(40), file.size() - 44);
+  // At least one whole block of 4096 sample pairs reached the file.
+  EXPECT_GE(u32(40), 4096u * 4);
+  EXPECT_EQ(u32(40) % (4096 * 4), 0u);
+}
