@@ -75,7 +75,17 @@ class HeadlessDevice : public Device {
   // Where the program gives the pacer a turn: it polls an empty key buffer
   // (before the clock moves on), it read a key, or time has just passed.
   enum class Pace { empty_poll, key_read, time_passed };
-  void set_pacer(std::function<void(Pace)> pacer) { pacer_ = std::move(pacer); }
+  void set_pace_listener(std::function<void(Pace)> pacer) { pacer_ = std::move(pacer); }
+  // The short form: idle true at an empty poll, false after time passed.
+  void set_pacer(std::function<void(bool idle)> pacer) {
+    if (!pacer) {
+      pacer_ = nullptr;
+      return;
+    }
+    pacer_ = [pacer = std::move(pacer)](Pace pace) {
+      if (pace != Pace::key_read) pacer(pace == Pace::empty_poll);
+    };
+  }
   // Told of every logged event as it happens.
   void set_event_listener(std::function<void(const DeviceEvent&)> listener) {
     listener_ = std::move(listener);

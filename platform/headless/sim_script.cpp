@@ -491,10 +491,10 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
   HeadlessDevice device(options.start);
   ScriptRunner runner(std::move(commands), device, options);
   device.set_event_listener([&runner](const DeviceEvent& event) { runner.write(event_line(event)); });
-  device.set_pacer([&runner](HeadlessDevice::Pace pace) { runner.pace(pace); });
+  device.set_pace_listener([&runner](HeadlessDevice::Pace pace) { runner.pace(pace); });
   platform_attach(&device);
   int status = platform_run_program(program);
-  device.set_pacer(nullptr);
+  device.set_pace_listener(nullptr);
   runner.write("exit " + std::to_string(status));
   if (!options.wav_file.empty()) {
     // What was still queued plays out, so the file holds every sample.
