@@ -351,6 +351,58 @@ TEST_F(DesktopTest, MovePlacesTheOuterCorner) {
   EXPECT_EQ(child.exit_status(), 0);
 }
 
+TEST_F(DesktopTest, UserResizeSnapsBack) {
+  Child child({probe, "move", "200", "150"});
+  ASSERT_TRUE(child.line_starting("pos"));
+  Window w = find_window("tk-probe");
+  ASSERT_NE(w, 0u);
+  XResizeWindow(display_, w, 300, 200);
+  XFlush(display_);
+  EXPECT_TRUE(wait_until([&] { return geometry(w).width == 640 && geometry(w).height == 400; }));
+  send_close_request(w);
+  EXPECT_EQ(child.exit_status(), 0);
+}
+
+TEST_F(DesktopTest, AltEnterStepsThroughFullScreenAndBackToTheOldPlace) {
+  Child child({probe, "move", "200", "150"});
+  ASSERT_TRUE(child.line_starting("pos"));
+  Window w = find_window("tk-probe");
+  ASSERT_NE(w, 0u);
+  auto at = [&](int x, int y, int width, int height) {
+    return wait_until([&] {
+      Geometry g = geometry(w);
+      return g.x == x && g.y == y && g.width == width && g.height == height;
+    });
+  };
+  int screen_w = DisplayWidth(display_, DefaultScreen(display_));
+  int screen_h = DisplayHeight(display_, DefaultScreen(display_));
+  for (int step = 1; step <= 4; ++step) {
+    keys(w, {"alt+Return"});
+    EXPECT_TRUE(at(0, 0, screen_w, screen_h)) << "full-screen mode " << step;
+  }
+  keys(w, {"alt+Return"});
+  EXPECT_TRUE(at(200, 150, 640, 400));
+  EXPECT_FALSE(child.printed("key"));
+  send_close_request(w);
+  EXPECT_EQ(child.exit_status(), 0);
+}
+
+TEST_F(DesktopTest, PauseHoldsUntilAKeyThatIsDiscardedAndCtrlBreakEnds) {
+  Child child({probe, "keys"});
+  ASSERT_TRUE(child.line_starting("ready"));
+  Window w = find_window("tk-probe");
+  ASSERT_NE(w, 0u);
+  keys(w, {"Pause"});
+  keys(w, {"b"});  // ends the pause, never reaches the buffer
+  keys(w, {"c"});
+  auto line = child.line_starting("key");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(*line, "key 99");
+  keys(w, {"ctrl+Pause"});
+  EXPECT_EQ(child.exit_status(), 0);
+  EXPECT_FALSE(child.printed("key 98"));
+}
+
 TEST_F(DesktopTest, CloseRequestEndsTheProgramWithStatus0) {
   Child child({probe, "idle"});
   ASSERT_TRUE(child.line_starting("ready"));
