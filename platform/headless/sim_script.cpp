@@ -384,10 +384,13 @@ class ScriptRunner {
           write(line);
         }
         break;
-      case Command::Kind::cursor:
-        write("cursor " + std::to_string(text_cursor_row()) + " " +
-              std::to_string(text_cursor_column()));
+      case Command::Kind::cursor: {
+        // From the page image, so a failed step of the program cannot hide it.
+        PageImage page = text_snapshot();
+        write("cursor " + std::to_string(page.cursor_row) + " " +
+              std::to_string(page.cursor_column));
         break;
+      }
       case Command::Kind::answer:
         device_.answer_box(command.yes);
         break;
