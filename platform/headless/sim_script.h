@@ -16,6 +16,13 @@
 //   cursor           "cursor ROW COL"
 //   answer yes|no    answer of the next error box (unanswered: yes)
 //   close            the window's close request
+// Report lines besides those, as they happen (T: seconds, 3 decimals):
+//   sound t=T "MUSIC STRING"        tone t=T FREQUENCY TICKS
+//   box t=T "TITLE" "LINE" ... -> yes|no    (a critical box: -> ok)
+//   run t=T hidden|shown "COMMAND"
+//   window t=T hide | show | title "TEXT" | move X Y | font WIDTH HEIGHT
+// Alt+F4 and Ctrl+Break send a close request, Pause halts the program until
+// the next key (which is swallowed), Alt+Enter does nothing here.
 // The script is consumed as virtual time passes, from inside the device's
 // polls and sleeps, so the same script always gives the same output. At the
 // end of the script a close request is sent; the last line is "exit N".
