@@ -5,6 +5,7 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -131,6 +132,7 @@ struct DesktopDevice::Impl {
   long last_x = 0, last_y = 0;
   int window_w = 640, window_h = 400;
   int image_w = 640, image_h = 400;
+  GLint max_texture = 0;
   TexturedImage texture;
   ScreenImage image;
   uint64_t drawn_page = ~0ull, drawn_font = ~0ull;
@@ -193,7 +195,8 @@ void on_reshape(int w, int h) {
   d.window_w = w;
   d.window_h = h;
   // A size the user set snaps back to the screen image.
-  if (d.fullscreen == in_window && (w != d.image_w || h != d.image_h)) d.set_window_size();
+  int want_w = std::min(d.image_w, x11_max_window_size), want_h = std::min(d.image_h, x11_max_window_size);
+  if (d.fullscreen == in_window && (w != want_w || h != want_h)) d.set_window_size();
 }
 
 bool box_has_keys(int window) {
@@ -261,6 +264,7 @@ void DesktopDevice::Impl::open_window(int argc, char** argv) {
   display = glXGetCurrentDisplay();
   xwindow = glXGetCurrentDrawable();
   glewInit();  // only GL 1.1 calls are used; a failure here is not fatal
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
   glutKeyboardFunc(on_char);
@@ -353,7 +357,14 @@ void DesktopDevice::Impl::draw_screen() {
   bool blink = blink_phase_on(elapsed());
   {
     std::lock_guard lock(font_mutex);
-    if (page.version != drawn_page || blink != drawn_blink || font_version != drawn_font) {
+    // A font too large for one texture (a hand-edited size in the thousands)
+    // leaves the window black instead of composing gigabytes.
+    bool fits = static_cast<long long>(text_columns) * font.cell_width <= max_texture &&
+                static_cast<long long>(text_rows) * font.cell_height <= max_texture;
+    if (!fits) {
+      texture.too_large = true;
+      drawn_font = ~0ull;
+    } else if (page.version != drawn_page || blink != drawn_blink || font_version != drawn_font) {
       compose_screen(page, font, blink, image);
       texture.upload(image);
       drawn_page = page.version;
@@ -363,9 +374,9 @@ void DesktopDevice::Impl::draw_screen() {
   }
   int x = 0, y = 0, w = window_w, h = window_h;
   if (fullscreen == proportional || fullscreen == proportional_smooth) {
-    double scale = std::min(static_cast<double>(window_w) / image.width, static_cast<double>(window_h) / image.height);
-    w = static_cast<int>(image.width * scale);
-    h = static_cast<int>(image.height * scale);
+    double scale = std::min(static_cast<double>(window_w) / image_w, static_cast<double>(window_h) / image_h);
+    w = static_cast<int>(image_w * scale);
+    h = static_cast<int>(image_h * scale);
     x = (window_w - w) / 2;
     y = (window_h - h) / 2;
   }

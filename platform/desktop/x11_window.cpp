@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int x11_max_size = 32767;  // X window sizes are 16-bit
-
 bool frame_extents(Display* display, Window window, long& left, long& top) {
   Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
   left = top = 0;
@@ -99,8 +97,8 @@ void x11_move_outer(Display* display, Window window, long x, long y) {
 }
 
 void x11_fix_size(Display* display, Window window, int width, int height) {
-  width = std::clamp(width, 1, x11_max_size);
-  height = std::clamp(height, 1, x11_max_size);
+  width = std::clamp(width, 1, x11_max_window_size);
+  height = std::clamp(height, 1, x11_max_window_size);
   XSizeHints* hints = XAllocSizeHints();
   long supplied;
   XGetWMNormalHints(display, window, hints, &supplied);

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// X allows 32767; beyond 16384 the GL buffers of a window get absurd.
+constexpr int x11_max_window_size = 16384;
+
 // False when no X display can be opened; message says why.
 bool x11_display_available(std::string& message);
 
@@ -12,7 +15,8 @@ bool x11_has_window_manager(Display* display);
 // Outer top-left corner (the frame's, when a window manager draws one).
 void x11_outer_position(Display* display, Window window, long& x, long& y);
 void x11_move_outer(Display* display, Window window, long x, long y);
-// Client area of exactly width x height that the user cannot resize.
+// Client area of exactly width x height (at most x11_max_window_size) that
+// the user cannot resize.
 void x11_fix_size(Display* display, Window window, int width, int height);
 // Lets the window take any size (before full screen).
 void x11_free_size(Display* display, Window window);

@@ -53,12 +53,14 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
 // A child process with its standard output read line by line.
 class Child {
  public:
-  explicit Child(std::vector<std::string> args) {
+  // merge_stderr: standard error joins the lines read.
+  explicit Child(std::vector<std::string> args, bool merge_stderr = false) {
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    if (merge_stderr) posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -489,6 +491,16 @@ TEST_F(DesktopTest, TikkerdoosShowsTheMenuAndEndsWithF10) {
   std::string written((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, "\r\n 10 \r\n 10 \r\n");
   fs::remove_all(run);
+}
+
+TEST(DesktopWithoutDisplay, TikkerdoosSaysSoAndFails) {
+  Child child({"env", "-u", "DISPLAY", TK_TIKKERDOOS}, true);
+  auto line = child.line_starting("tikkerdoos:");
+  ASSERT_TRUE(line);
+  EXPECT_NE(line->find("no X display"), std::string::npos) << *line;
+  auto status = child.exit_status();
+  ASSERT_TRUE(status);
+  EXPECT_NE(*status, 0);
 }
 #endif
 
