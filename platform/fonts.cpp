@@ -15,6 +15,7 @@
 #include "cp437.h"
 #include "device.h"
 #include "errors.h"
+#include "files.h"
 #include "runtime.h"
 #include "window.h"
 
@@ -36,22 +37,14 @@ bool same_name(const std::string& a, const std::string& b) {
   });
 }
 
-// A file of that name (any case) directly in dir, or below it when recursive.
-std::string find_in_folder(const fs::path& dir, const std::string& name, bool recursive) {
+// A file of that name (any case) anywhere below dir.
+std::string find_below(const fs::path& dir, const std::string& name) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return {};
-  auto matches = [&](const fs::directory_entry& entry) {
+  fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
     std::error_code e;
-    return same_name(entry.path().filename().string(), name) && entry.is_regular_file(e);
-  };
-  if (recursive) {
-    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
-    for (; !ec && it != end; it.increment(ec))
-      if (matches(*it)) return it->path().string();
-  } else {
-    fs::directory_iterator it(dir, ec), end;
-    for (; !ec && it != end; it.increment(ec))
-      if (matches(*it)) return it->path().string();
+    if (same_name(it->path().filename().string(), name) && it->is_regular_file(e)) return it->path().string();
   }
   return {};
 }
@@ -64,21 +57,20 @@ std::string native_path(std::string path) {
 
 // As named in the working folder first, then in the system's font folders.
 std::string locate_font(const std::string& file) {
-  std::string path = native_path(file);
   std::error_code ec;
+  // The program's own path rules: "\" between names, any case.
+  std::string resolved = file_resolve_path(file);
+  if (fs::is_regular_file(resolved, ec)) return resolved;
+  std::string path = native_path(file);
   if (fs::is_regular_file(path, ec)) return path;
-  fs::path named(path);
-  fs::path parent = named.has_parent_path() ? named.parent_path() : fs::path(".");
-  std::string found = find_in_folder(parent, named.filename().string(), false);
-  if (!found.empty()) return found;
-
+  std::string name = fs::path(path).filename().string();
   std::vector<fs::path> folders = {"/usr/share/fonts", "/usr/local/share/fonts"};
   if (const char* home = std::getenv("HOME"); home && *home) {
     folders.push_back(fs::path(home) / ".local/share/fonts");
     folders.push_back(fs::path(home) / ".fonts");
   }
   for (const auto& folder : folders) {
-    found = find_in_folder(folder, named.filename().string(), true);
+    std::string found = find_below(folder, name);
     if (!found.empty()) return found;
   }
   return {};
