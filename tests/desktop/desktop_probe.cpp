@@ -97,8 +97,7 @@ void program(int argc, char** argv) {
   if (mode == "keys") report_keys();
   if (mode == "move" && argc >= 4) move_window(std::atol(argv[2]), std::atol(argv[3]));
   if (mode == "box") raise_error();
-  if (mode == "idle") {
-    window_set_title("tk-probe");
+  if (mode == "idle") {  // keeps the window's first title
     say("ready");
     wait_for_ever();
   }

@@ -408,7 +408,7 @@ TEST_F(DesktopTest, PauseHoldsUntilAKeyThatIsDiscardedAndCtrlBreakEnds) {
 TEST_F(DesktopTest, CloseRequestEndsTheProgramWithStatus0) {
   Child child({probe, "idle"});
   ASSERT_TRUE(child.line_starting("ready"));
-  Window w = find_window("tk-probe");
+  Window w = find_window("Untitled");  // no title set yet
   ASSERT_NE(w, 0u);
   send_close_request(w);
   EXPECT_EQ(child.exit_status(), 0);
@@ -429,6 +429,20 @@ TEST_F(DesktopTest, ErrorBoxAnswersYesAndNo) {
     EXPECT_EQ(child.exit_status(), 0) << c.key;
     EXPECT_EQ(child.printed("continued"), c.continued) << c.key;
   }
+}
+
+TEST_F(DesktopTest, ErrorBoxAnswersAMouseClick) {
+  Child child({probe, "box"});
+  ASSERT_TRUE(child.line_starting("ready"));
+  Window box = find_window("Unhandled Error #5");
+  ASSERT_NE(box, 0u);
+  // Yes and No are 80 pixels wide, 12 apart, centred 16 pixels above the
+  // bottom and 26 high: the middle of No lies 46 right of the centre.
+  Geometry g = geometry(box);
+  run_tool({"xdotool", "mousemove", "--window", std::to_string(box), std::to_string(g.width / 2 + 46),
+            std::to_string(g.height - 29), "click", "1"});
+  EXPECT_EQ(child.exit_status(), 0);
+  EXPECT_FALSE(child.printed("continued"));
 }
 
 TEST_F(DesktopTest, ErrorBoxButtonsChangeWithCursorKeys) {
