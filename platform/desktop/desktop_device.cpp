@@ -173,6 +173,7 @@ struct DesktopDevice::Impl {
   void move_window(long x, long y);
   void read_position();
   void cycle_fullscreen();
+  void set_fullscreen(int mode);
   void deliver(const KeyEvent& event);
   void serve_break_watcher();
   void open_box(const std::string& title, const std::string& text, std::vector<std::string> buttons,
@@ -297,24 +298,25 @@ void DesktopDevice::Impl::move_window(long x, long y) {
   read_position();
 }
 
-void DesktopDevice::Impl::cycle_fullscreen() {
-  if (closed) return;
-  int next = (fullscreen + 1) % mode_count;
+void DesktopDevice::Impl::cycle_fullscreen() { set_fullscreen((fullscreen + 1) % mode_count); }
+
+void DesktopDevice::Impl::set_fullscreen(int mode) {
+  if (closed || mode == fullscreen) return;
   if (fullscreen == in_window) {
     read_position();
     saved_x = last_x;
     saved_y = last_y;
     x11_free_size(display, xwindow);
-    fullscreen = next;
+    fullscreen = mode;
     x11_set_fullscreen(display, xwindow, true);
-  } else if (next == in_window) {
+  } else if (mode == in_window) {
     fullscreen = in_window;
     x11_set_fullscreen(display, xwindow, false);
     set_window_size();
     x11_move_outer(display, xwindow, saved_x, saved_y);
     read_position();
   } else {
-    fullscreen = next;  // only the way the image is drawn changes
+    fullscreen = mode;  // only the way the image is drawn changes
   }
   drawn_page = ~0ull;
 }
@@ -575,11 +577,17 @@ void DesktopDevice::critical_box(const std::string& title, const std::string& te
 }
 
 bool DesktopDevice::run_command(const std::string& command, bool shown) {
-  (void)shown;
   // The program itself with its arguments, no shell: the command line is
   // never reinterpreted.
   std::vector<std::string> words = command_arguments(command);
-  return !words.empty() && command_spawn_and_wait(words);
+  if (words.empty()) return false;
+  // A shown command must not open behind a full-screen trainer.
+  Impl* d = impl_.get();
+  int mode = shown ? d->call([d] { return d->fullscreen; }) : static_cast<int>(in_window);
+  if (mode != in_window) d->call([d] { d->set_fullscreen(in_window); });
+  bool started = command_spawn_and_wait(words);
+  if (mode != in_window) d->call([d, mode] { d->set_fullscreen(mode); });
+  return started;
 }
 
 AudioSink& DesktopDevice::audio() { return impl_->audio; }

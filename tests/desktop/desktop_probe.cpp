@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
+#include "platform/processes.h"
 #include "platform/runtime.h"
 #include "platform/text_screen.h"
 #include "platform/window.h"
@@ -82,6 +83,21 @@ void move_window(long x, long y) {
   wait_for_ever();
 }
 
+// "r" runs a shown command that takes a while.
+void run_on_key() {
+  window_set_title("tk-probe");
+  window_move(200, 150);
+  window_show();
+  say("ready");
+  while (true) {
+    TK_STEP;
+    if (key_inkey() != "r") continue;
+    say("running");
+    shell_run("sleep 3");
+    say("ran");
+  }
+}
+
 void raise_error() {
   window_set_title("tk-probe");
   window_show();
@@ -97,6 +113,7 @@ void program(int argc, char** argv) {
   if (mode == "keys") report_keys();
   if (mode == "move" && argc >= 4) move_window(std::atol(argv[2]), std::atol(argv[3]));
   if (mode == "box") raise_error();
+  if (mode == "command") run_on_key();
   if (mode == "idle") {  // keeps the window's first title
     say("ready");
     wait_for_ever();

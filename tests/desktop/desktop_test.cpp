@@ -389,6 +389,29 @@ TEST_F(DesktopTest, AltEnterStepsThroughFullScreenAndBackToTheOldPlace) {
   EXPECT_EQ(child.exit_status(), 0);
 }
 
+TEST_F(DesktopTest, AShownCommandLeavesFullScreenWhileItRuns) {
+  Child child({probe, "command"});
+  ASSERT_TRUE(child.line_starting("ready"));
+  Window w = find_window("tk-probe");
+  ASSERT_NE(w, 0u);
+  int screen_w = DisplayWidth(display_, DefaultScreen(display_));
+  auto full = [&] { return geometry(w).width == screen_w; };
+  auto windowed = [&] {
+    Geometry g = geometry(w);
+    return g.x == 200 && g.y == 150 && g.width == 640 && g.height == 400;
+  };
+  ASSERT_TRUE(wait_until(windowed));
+  keys(w, {"alt+Return"});
+  ASSERT_TRUE(wait_until(full));
+  keys(w, {"r"});
+  ASSERT_TRUE(child.line_starting("running"));
+  EXPECT_TRUE(wait_until(windowed, std::chrono::seconds(3)));
+  ASSERT_TRUE(child.line_starting("ran"));
+  EXPECT_TRUE(wait_until(full));
+  send_close_request(w);
+  EXPECT_EQ(child.exit_status(), 0);
+}
+
 TEST_F(DesktopTest, PauseHoldsUntilAKeyThatIsDiscardedAndCtrlBreakEnds) {
   Child child({probe, "keys"});
   ASSERT_TRUE(child.line_starting("ready"));
