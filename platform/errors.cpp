@@ -65,6 +65,8 @@ void step_begin(unsigned line) {
   errors.step_line = line;
 }
 
+void step_clear() { errors.step_failed = false; }
+
 int error_last() { return errors.last_error; }
 
 void program_end() { throw ProgramEnd{0}; }

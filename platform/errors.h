@@ -37,6 +37,10 @@ bool step_failed();
 void step_begin(unsigned line);
 #define TK_STEP step_begin(__LINE__)
 
+// Clears a failed step without serving requests: the platform's own closing
+// at the end of the program must not be skipped, nor end it a second time.
+void step_clear();
+
 // The error number of the last error, 0 if none since start-up.
 int error_last();
 

@@ -78,10 +78,8 @@ int platform_run_program(const std::function<void()>& program) {
     status = 0;
   }
   error_target = 0;
-  try {
-    file_close_all();
-  } catch (...) {
-  }
+  step_clear();  // the last step may have failed; the files close anyway
+  file_close_all();
   runtime.device->audio().cut_off();
   return status;
 }

@@ -1,9 +1,13 @@
 // The one error mechanism: the unhandled-error box, skipping the rest of a
 // failed step, ending the program, recovery handlers and stop requests.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
@@ -124,6 +128,47 @@ TEST_F(ErrorMechanismTest, StopRequestEndsTheProgramAtItsNextStepOrWait) {
     EXPECT_TRUE(device.events_of(DeviceEvent::Kind::box).empty());
     EXPECT_LE(device.elapsed_ms(), 20);
   }
+}
+
+// The descriptors this process holds open.
+int open_descriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
+TEST_F(ErrorMechanismTest, FilesCloseAtTheEndEvenAfterAFailedLastStep) {
+  struct Case {
+    const char* name;
+    std::function<void()> after_failure;  // runs in the failed step
+  };
+  const Case cases[] = {
+      {"the program returns", [] {}},
+      {"a stop request during a key poll", [] { while (key_inkey().empty()) {} }},
+      {"program_end", [] { program_end(); }},
+  };
+  char pattern[] = "/tmp/tk_end_XXXXXX";
+  std::string folder = mkdtemp(pattern);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart_at(HeadlessDevice::default_start);
+    device.close_at(10);
+    int before = open_descriptors();
+    int status = run([&] {
+      TK_STEP;
+      file_open(folder + "/a.txt", FileMode::output, 1);
+      TK_STEP;
+      file_open(folder + "/b.txt", FileMode::append, 2);
+      TK_STEP;
+      clock_delay(-1);  // answered Yes: the rest of this step does nothing
+      c.after_failure();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(open_descriptors(), before);
+    EXPECT_EQ(device.events_of(DeviceEvent::Kind::box).size(), 1u);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ErrorTextTable, KnownAndUnknownNumbers) {
