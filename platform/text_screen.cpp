@@ -99,16 +99,18 @@ void tab() {
   while (!screen.pending_wrap && (screen.column - 1) % 8 != 0);
 }
 
-// Cursor moves are positioning: they cancel a pending wrap, move from the
-// cell last written and stop at the edges (no wrap, no scrolling).
+// Cursor moves stop at the edges (no wrap, no scrolling); row 25 is left
+// upwards only.
 void move_cursor(int d_row, int d_column) {
-  screen.pending_wrap = false;
   int bottom = screen.row == text_rows ? text_rows : scroll_bottom;
   screen.row = std::clamp(screen.row + d_row, 1, bottom);
   screen.column = std::clamp(screen.column + d_column, 1, text_columns);
 }
 
+// Every byte is output: a wrap left pending by column 80 comes first, so
+// control bytes act from the start of the next row.
 void put(uint8_t byte, std::unique_lock<std::mutex>& lock) {
+  resolve_pending_wrap();
   switch (byte) {
     case 7:  // bell: a pause without sound
       ++screen.version;
@@ -129,7 +131,7 @@ void put(uint8_t byte, std::unique_lock<std::mutex>& lock) {
       screen.column = 1;
       screen.pending_wrap = false;
       break;
-    case 12:  // clears like text_cls; a pending wrap survives
+    case 12:
       fill_rows(1, text_rows);
       screen.row = 1;
       screen.column = 1;

@@ -99,8 +99,18 @@ TEST_F(TextScreenTest, PrintRules) {
       {"cursor moves stop at the screen edges",
        {at(1, 1), print("\x1e\x1d" "A"), at(24, 80), print("\x1f"), print("\x1c")}, {24, 80},
        {{1, 1, "A"}}},
-      {"cursor moves cancel a pending wrap",
-       {at(3, 75), print("ABCDEF"), print("\x1d" "Z")}, {3, 80}, {{3, 75, "ABCDZ"}}},
+      {"a cursor move after column 80 starts from the next row",
+       {at(3, 75), print("ABCDEF"), print("\x1d" "Z")}, {4, 2}, {{3, 75, "ABCDEF"}, {4, 1, "Z"}}},
+      {"a cursor move in the same item as column 80 also follows the wrap",
+       {at(3, 1), print(std::string(80, 'x') + "\x1eZ")}, {3, 2},
+       {{3, 1, "Zx"}, {3, 80, "x"}, {4, 1, " "}}},
+      {"CR after column 80 in the same item wraps and then starts a new line",
+       {at(3, 1), print(std::string(80, 'x') + "\rZ")}, {5, 2},
+       {{3, 80, "x"}, {4, 1, " "}, {5, 1, "Z"}}},
+      {"CR after a pending wrap: the wrap, then the new line",
+       {at(3, 75), print("ABCDEF"), print("\rZ")}, {5, 2}, {{4, 1, " "}, {5, 1, "Z"}}},
+      {"byte 11 after a pending wrap goes home with no wrap left",
+       {at(3, 75), print("ABCDEF"), print("\x0b"), print("Z")}, {1, 2}, {{1, 1, "Z"}}},
       {"other control bytes are drawn as glyphs",
        {at(2, 1), print(std::string("\x01\x03\x1b\x7f\x00\xff", 6))}, {2, 7},
        {{2, 1, std::string("\x01\x03\x1b\x7f\x00\xff", 6)}}},
@@ -121,6 +131,13 @@ TEST_F(TextScreenTest, ByteTwelveClearsTheScreen) {
   EXPECT_EQ(cursor(), std::make_pair(1, 2));
   EXPECT_EQ(row_bytes(1), "C" + std::string(79, ' '));
   EXPECT_TRUE(row_is_blank(5));
+  // Unlike text_cls, byte 12 is output: a pending wrap is spent before it.
+  text_locate(3, 75);
+  text_print("ABCDEF");
+  text_print("\x0c");
+  EXPECT_EQ(cursor(), std::make_pair(1, 1));
+  text_print("D");
+  EXPECT_EQ(row_bytes(1, 1, 2), "D ");
 }
 
 TEST_F(TextScreenTest, BellPausesWithoutMovingTheCursor) {
