@@ -1,4 +1,5 @@
 // Gives the text screen its font and puts the window where the user left it.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,8 +40,10 @@ void setup_font_and_window() {
     if (font_size < 15) font_size = 15;
   }
   TK_STEP;
-  // The height is cut, not rounded: 16.9 loads 16 pixels.
-  int font_handle = font_load(font_file, static_cast<long>(std::trunc(font_size)), "monospace");
+  // The height is cut, not rounded: 16.9 loads 16 pixels. Any height past
+  // the largest font fails alike, so a huge one is held there first.
+  const float pixel_height = std::trunc(std::min(font_size, 2049.0f));
+  int font_handle = font_load(font_file, static_cast<long>(pixel_height), "monospace");
   TK_STEP;
   font_select(font_handle);
   TK_STEP;

@@ -82,6 +82,24 @@ TEST_F(WindowSettings, MissingFontShowsInvalidHandleBeforeTheWindow) {
   EXPECT_FALSE(shown_at_box);
 }
 
+TEST_F(WindowSettings, SizeBeyondAnyFontShowsInvalidHandle) {
+  // Too large a height is the same failure as a missing font, however large.
+  const char* sizes[] = {"2049", "99999999999", "1E+30"};
+  for (const char* size : sizes) {
+    SCOPED_TRACE(size);
+    folder.add_ini_folder();
+    folder.write_ini(std::string(size) + "\r\n 200 \r\n 150 \r\n");
+    TrainerSession session;
+    HeadlessDevice& d = session.device();
+    session.then([&] {
+      EXPECT_EQ(d.cell_height(), 16);
+      EXPECT_EQ(d.window_x(), 200);
+    });
+    EXPECT_EQ(session.run(), 0);
+    EXPECT_EQ(session.box_titles(), std::vector<std::string>{"Unhandled Error #258"});
+  }
+}
+
 TEST_F(WindowSettings, FontSizeKeysWriteTheFileAndRestart) {
   struct Case {
     const char* name;
