@@ -204,6 +204,33 @@ TEST_F(WindowSettings, NoAtTheFirstBoxEndsTheProgram) {
   EXPECT_EQ(session.box_titles(), std::vector<std::string>{box_76});
 }
 
+TEST_F(WindowSettings, EmptyFileReadsAsNoSizeBeforeEachWrite) {
+  // Start-up boxes each of its three items; the read before the write boxes
+  // the first field once more and goes on with an empty size text.
+  struct Case {
+    const char* name;
+    std::string key;
+    const char* written;
+    size_t boxes;
+  };
+  const Case cases[] = {
+      {"cursor right", key_right, " 16\r\n 10 \r\n 10 \r\n", 4},
+      {"cursor left", key_left, "15\r\n 10 \r\n 10 \r\n", 4},
+      {"F10", key_f10, "\r\n 10 \r\n 10 \r\n", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.add_ini_folder();
+    folder.write_ini("");
+    TrainerSession session;
+    // The empty file puts the window at (0, 0); it stands at (10, 10) here.
+    session.then([&] { window_move(10, 10); }).press(c.key).then([] {});
+    EXPECT_EQ(session.run(), 0);
+    EXPECT_EQ(folder.ini(), c.written);
+    EXPECT_EQ(session.box_titles(), std::vector<std::string>(c.boxes, box_62));
+  }
+}
+
 TEST_F(WindowSettings, EndKeyWritesTheSizeAsReadWithoutBlanks) {
   struct Case {
     const char* name;
