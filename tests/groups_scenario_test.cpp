@@ -235,6 +235,41 @@ TEST_F(GroupsScenario, ProgressTextBeforeEachGroup) {
   EXPECT_LE(elapsed, 12);
 }
 
+TEST_F(GroupsScenario, StartMarkStandsWhereTheFirstGroupGoes) {
+  start_letters("1");
+  // Sounds after the ready key: the lead-in, then the start sign.
+  std::string while_sent;
+  int mark_colour = 0;
+  on_sound(2, [&] {
+    while_sent = row_bytes(4, 16, 3);
+    mark_colour = attribute(4, 16);
+  });
+  at_wait([&] { EXPECT_EQ(row_bytes(4, 16, 6), text_lower(trainer.sent_groups[1])); });
+  run_trainer();
+  EXPECT_TRUE(all_actions_ran());
+  EXPECT_EQ(while_sent, ">  ");
+  EXPECT_EQ(mark_colour, text_attribute(3, 1));
+}
+
+TEST_F(GroupsScenario, ElapsedTimeAcrossMidnightTurnsNegative) {
+  restart_at({2024, 2, 1, 23, 59, 57});
+  start_letters("2");
+  std::string progress;
+  on_sound(11, [&] { progress = row_bytes(25, 1, 30); });
+  int elapsed = 0;
+  at_wait([&] {
+    elapsed = trainer.now_seconds - trainer.start_seconds;
+    EXPECT_EQ(row_bytes(25), centred("Totaal 2 groepen.(" + num_print_form(elapsed) +
+                                     " sec.).  Printen.  Elke andere toets menu."));
+  });
+  run_trainer();
+  EXPECT_TRUE(all_actions_ran());
+  // The timer started again at 0: nothing corrects the difference.
+  EXPECT_LT(elapsed, -86000);
+  EXPECT_EQ(progress.substr(0, 6), " Tijd:");
+  EXPECT_EQ(progress[6], '-');
+}
+
 TEST_F(GroupsScenario, OneGroupNeverRewritesTheProgressText) {
   start_letters("1");
   std::string during;

@@ -355,6 +355,11 @@ const ParserCase parser_cases[] = {
     {"TOON80", "P28", "N70", 76, false},
     {"TOON45", "P28", "N45", 76, false},
     {"TOON0", "P28", "N55", 76, false},
+    {"TOON 45.5", "P28", "N45.5", 76, false},  // the tone is not rounded
+    {"TOON8.9", "P28", "N40", 76, false},
+    {"TOON9", "P28", "N9", 76, false},
+    {"TOON70.5", "P28", "N70", 76, false},
+    {"TOON-3", "P28", "N40", 76, false},
     {"WPM20", "P28", "N55", 124, true},
     {"WPM0", "P28", "N55", 76, false},
     {"XSPACE3", "P5", "N55", 76, false},
