@@ -110,6 +110,16 @@ TEST_F(MenuScenario, StartUpShowsHeaderMenuAndHint) {
   EXPECT_TRUE(session.box_titles().empty());
 }
 
+TEST_F(MenuScenario, StartUpKeepsTheWorkingFolderWithAndWithoutItsRoot) {
+  TrainerSession session;
+  session.then([&] {
+    EXPECT_EQ(trainer.current_dir, env_current_dir());
+    ASSERT_EQ(trainer.current_dir.front(), '/');
+    EXPECT_EQ(trainer.current_dir_no_drive, trainer.current_dir.substr(1));
+  });
+  EXPECT_EQ(session.run(), 0);
+}
+
 TEST_F(MenuScenario, MenuScreenIsKeptOnPage19) {
   TrainerSession session;
   session.then([&] {

@@ -71,9 +71,10 @@ void trainer_start_up(bool first_start) {
   TK_STEP;
   trainer.current_dir = env_current_dir();
   TK_STEP;
-  // Without the drive letter, its colon and the backslash.
+  // The folder without its root: a Linux path has no drive letter and colon,
+  // so only the leading "/" goes (empty for the root itself).
   trainer.current_dir_no_drive =
-      trainer.current_dir.size() >= 4 ? trainer.current_dir.substr(3) : std::string();
+      trainer.current_dir.empty() ? std::string() : trainer.current_dir.substr(1);
   TK_STEP;
   text_cls();
   TK_STEP;
