@@ -10,18 +10,7 @@
 
 namespace {
 
-class NumbersTest : public HeadlessTest {
- protected:
-  // The error number an operation raised (0 for none); the step is then
-  // started afresh so later operations run again.
-  int error_of(const std::function<void()>& operation) {
-    step_begin(0);
-    operation();
-    int error = step_failed() ? error_last() : 0;
-    step_begin(0);
-    return error;
-  }
-};
+using NumbersTest = HeadlessTest;
 
 TEST_F(NumbersTest, PrintFormOfSinglePrecisionValues) {
   struct Case {

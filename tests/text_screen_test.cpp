@@ -13,13 +13,6 @@ namespace {
 
 class TextScreenTest : public HeadlessTest {
  protected:
-  int error_of(const std::function<void()>& operation) {
-    step_begin(0);
-    operation();
-    int error = step_failed() ? error_last() : 0;
-    step_begin(0);
-    return error;
-  }
   std::pair<int, int> cursor() { return {text_cursor_row(), text_cursor_column()}; }
   bool row_is_blank(int r) { return row_bytes(r) == std::string(80, ' '); }
 };

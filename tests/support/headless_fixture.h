@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/errors.h"
 #include "platform/headless/headless_device.h"
 #include "platform/runtime.h"
 #include "platform/text_screen.h"
@@ -38,6 +39,16 @@ class HeadlessTest : public ::testing::Test {
   int foreground(int r, int c) const { return attribute(r, c) & 15; }
   int background(int r, int c) const { return (attribute(r, c) >> 4) & 7; }
   bool blinking(int r, int c) const { return (attribute(r, c) & 128) != 0; }
+
+  // The error number an operation raised (0 for none); the step is then
+  // started afresh so later operations run again.
+  int error_of(const std::function<void()>& operation) {
+    step_begin(0);
+    operation();
+    int error = step_failed() ? error_last() : 0;
+    step_begin(0);
+    return error;
+  }
 
   double now_seconds() const { return static_cast<double>(device.now_us()) / 1e6; }
 
