@@ -120,6 +120,18 @@ TEST_F(MenuScenario, StartUpKeepsTheWorkingFolderWithAndWithoutItsRoot) {
   EXPECT_EQ(session.run(), 0);
 }
 
+TEST_F(MenuScenario, EachRunStartsFromTheStartValues) {
+  // Left over from an earlier run in the same process.
+  morse.speed_tempo = 124;
+  trainer.call_sign = "PA3XYZ";
+  TrainerSession session;
+  session.then([&] {
+    EXPECT_EQ(row_bytes(session.device(), 1, 52, 28), "Space: 10  WPM: 12 Toon: 40 ");
+    EXPECT_EQ(trainer.call_sign, "");
+  });
+  EXPECT_EQ(session.run(), 0);
+}
+
 TEST_F(MenuScenario, MenuScreenIsKeptOnPage19) {
   TrainerSession session;
   session.then([&] {
@@ -272,9 +284,6 @@ TEST_F(MenuScenario, ArmedHandlerTakesTheErrorOnceThenBoxesAgain) {
 }
 
 TEST_F(MenuScenario, SimulatorShowsTheStartScreen) {
-  trainer = TrainerState{};
-  morse = MorseState{};
-  screen_kit = ScreenKitState{};
   folder.add_ini_folder();
   const std::string out = run_sim_script("idle\nwait 0.05\nscreen\nkey Ctrl+F7\nwait 1\n", SimOptions{}, trainer_main);
   std::vector<std::string> lines;

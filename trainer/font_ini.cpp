@@ -88,9 +88,7 @@ void exit_and_save() {
 
 void restart_program() {
   TK_STEP;
-  trainer = TrainerState{};
-  morse = MorseState{};
-  screen_kit = ScreenKitState{};
+  reset_module_state();
   TK_STEP;
   file_close_all();
   error_target = 0;

@@ -98,7 +98,9 @@ void load_font_ini();
 Next font_size_keys(int direction);  // -1 smaller, +1 larger
 Next save_font_and_restart();
 [[noreturn]] void exit_and_save();  // writes the file, then ends the program
-void restart_program();             // fresh module state, nothing armed
+void restart_program();
+// Every module variable back to its start value (program start and restart).
+void reset_module_state();             // fresh module state, nothing armed
 
 // Random groups, own letters and lessons.
 Next random_groups_exercise();

@@ -82,12 +82,20 @@ void trainer_start_up(bool first_start) {
   draw_header_row();
 }
 
+void reset_module_state() {
+  trainer = TrainerState{};
+  morse = MorseState{};
+  screen_kit = ScreenKitState{};
+}
+
 Next run_recovery_handler(int target) {
   (void)target;
   return Next::menu_full_redraw;
 }
 
 void trainer_main() {
+  // A run in the same process (simulator, tests) starts from scratch too.
+  reset_module_state();
   trainer_start_up(true);
   Next next = Next::menu_full_redraw;
   for (;;) {

@@ -30,7 +30,6 @@ class IdleScriptTest : public HeadlessTest {
       std::filesystem::create_directory(folder_ / sub);
     const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
     if (std::filesystem::exists(font)) std::filesystem::copy_file(font, folder_ / "Lucon.ttf");
-    fresh_state();
   }
   ~IdleScriptTest() override {
     std::filesystem::current_path(old_folder_);
@@ -102,7 +101,6 @@ class IdleScriptTest : public HeadlessTest {
   void reset_run() {
     device.reset();
     platform_attach(&device);
-    fresh_state();
     actions_.clear();
     next_action_ = 0;
     idle_in_row_ = 0;
@@ -139,12 +137,6 @@ class IdleScriptTest : public HeadlessTest {
   std::filesystem::path folder_, old_folder_;
 
  private:
-  static void fresh_state() {
-    trainer = TrainerState{};
-    morse = MorseState{};
-    screen_kit = ScreenKitState{};
-  }
-
   struct SoundAction {
     long at;
     std::function<void()> action;

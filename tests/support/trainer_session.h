@@ -71,9 +71,6 @@ class TrainerSession {
   using Step = std::function<void()>;
 
   explicit TrainerSession(LocalTime start = HeadlessDevice::default_start) : device_(start) {
-    trainer = TrainerState{};
-    morse = MorseState{};
-    screen_kit = ScreenKitState{};
     platform_attach(&device_);
   }
 
