@@ -268,7 +268,7 @@ Next random_groups_flow(GroupsEntry entry) {
     if (count_value == 0 || num_round(trainer.edit_exit_key) != 0) return Next::menu_full_redraw;
     // Held inside 16 bits: anything above 152 only shows the prompt again.
     TK_STEP;
-    trainer.group_count = static_cast<int16_t>(morse_rounded(std::fmax(std::fmin(count_value, 32767), -32768)));
+    trainer.group_count = static_cast<int16_t>(num_round(std::fmax(std::fmin(count_value, 32767), -32768)));
     if (trainer.group_count > max_groups) continue;
     // Counts that round to 0 or below are refused like 0.
     TK_STEP;
