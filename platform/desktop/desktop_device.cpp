@@ -18,6 +18,7 @@
 #include "message_box.h"
 #include "platform/command_line.h"
 #include "platform/fonts.h"
+#include "platform/fullscreen.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/text_screen.h"
@@ -28,9 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto frame_period = std::chrono::milliseconds(33);  // about 30 frames a second
-
-// The modes Alt+Enter steps through, in order.
-enum FullscreenMode { in_window, stretched, stretched_smooth, proportional, proportional_smooth, mode_count };
 
 // One image drawn as one textured rectangle in a window's own GL context.
 struct TexturedImage {
@@ -55,20 +53,20 @@ struct TexturedImage {
     }
   }
 
-  // The image fills the viewport (x, y from the bottom left, as GL counts).
-  void draw(int window_w, int window_h, int x, int y, int w, int h, bool smooth) const {
+  // Clears the window black and draws the image into view.
+  void draw(int window_w, int window_h, const Viewport& view) const {
     glViewport(0, 0, window_w, window_h);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     if (id == 0 || too_large) return;
-    glViewport(x, y, w, h);
+    glViewport(view.x, view.y, view.width, view.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, id);
-    GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    GLint filter = view.smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -127,7 +125,7 @@ struct DesktopDevice::Impl {
   int glut_window = 0;
   bool closed = false;
   bool shown = true;
-  int fullscreen = in_window;
+  int fullscreen = in_window;     // a FullscreenMode; commands save it as an int
   long saved_x = 0, saved_y = 0;  // the window's place before full screen
   long last_x = 0, last_y = 0;
   int window_w = 640, window_h = 400;
@@ -298,7 +296,9 @@ void DesktopDevice::Impl::move_window(long x, long y) {
   read_position();
 }
 
-void DesktopDevice::Impl::cycle_fullscreen() { set_fullscreen((fullscreen + 1) % mode_count); }
+void DesktopDevice::Impl::cycle_fullscreen() {
+  set_fullscreen(fullscreen_next(static_cast<FullscreenMode>(fullscreen)));
+}
 
 void DesktopDevice::Impl::set_fullscreen(int mode) {
   if (closed || mode == fullscreen) return;
@@ -374,16 +374,8 @@ void DesktopDevice::Impl::draw_screen() {
       drawn_font = font_version;
     }
   }
-  int x = 0, y = 0, w = window_w, h = window_h;
-  if (fullscreen == proportional || fullscreen == proportional_smooth) {
-    double scale = std::min(static_cast<double>(window_w) / image_w, static_cast<double>(window_h) / image_h);
-    w = static_cast<int>(image_w * scale);
-    h = static_cast<int>(image_h * scale);
-    x = (window_w - w) / 2;
-    y = (window_h - h) / 2;
-  }
-  bool smooth = fullscreen == stretched_smooth || fullscreen == proportional_smooth;
-  texture.draw(window_w, window_h, x, y, w, h, smooth);
+  auto mode = static_cast<FullscreenMode>(fullscreen);
+  texture.draw(window_w, window_h, fullscreen_viewport(mode, window_w, window_h, image_w, image_h));
   glutSwapBuffers();
 }
 
@@ -397,7 +389,7 @@ void DesktopDevice::Impl::draw_box() {
     box->dirty = false;
   }
   int w = box->box.width(), h = box->box.height();
-  box->texture.draw(w, h, 0, 0, w, h, false);
+  box->texture.draw(w, h, {0, 0, w, h, false});
   glutSwapBuffers();
 }
 
