@@ -16,6 +16,7 @@
 
 #include "desktop_keys.h"
 #include "message_box.h"
+#include "page_drawing.h"
 #include "platform/command_line.h"
 #include "platform/fonts.h"
 #include "platform/fullscreen.h"
@@ -30,59 +31,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto frame_period = std::chrono::milliseconds(33);  // about 30 frames a second
 
-// One image drawn as one textured rectangle in a window's own GL context.
-struct TexturedImage {
-  GLuint id = 0;
-  int width = 0, height = 0;
-  bool too_large = false;
+// What the main window's texture shows, so that the page is composed again
+// only when it, the blink phase or the font changed.
+struct DrawnPage {
+  static constexpr uint64_t none = ~0ull;
+  uint64_t page = none, font = none;
+  bool blink = false;
 
-  void upload(const ScreenImage& image) {
-    if (id == 0) glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GLint max_size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-    too_large = image.width > max_size || image.height > max_size;
-    if (too_large) return;  // an absurd font size: the window stays black
-    if (image.width != width || image.height != height) {
-      width = image.width;
-      height = image.height;
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
-    } else {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
-    }
+  bool shows(uint64_t page_version, bool blink_on, uint64_t font_version) const {
+    return page == page_version && blink == blink_on && font == font_version;
   }
-
-  // Clears the window black and draws the image into view.
-  void draw(int window_w, int window_h, const Viewport& view) const {
-    glViewport(0, 0, window_w, window_h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (id == 0 || too_large) return;
-    glViewport(view.x, view.y, view.width, view.height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, id);
-    GLint filter = view.smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glBegin(GL_QUADS);  // the image's first row at the top
-    glTexCoord2f(0, 1);
-    glVertex2f(-1, -1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, -1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, 1);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, 1);
-    glEnd();
-  }
+  void forget() { page = none; }
 };
 
 struct OpenBox {
@@ -130,11 +89,8 @@ struct DesktopDevice::Impl {
   long last_x = 0, last_y = 0;
   int window_w = 640, window_h = 400;
   int image_w = 640, image_h = 400;
-  GLint max_texture = 0;
-  TexturedImage texture;
-  ScreenImage image;
-  uint64_t drawn_page = ~0ull, drawn_font = ~0ull;
-  bool drawn_blink = false;
+  PageDrawing page_drawing;
+  DrawnPage drawn;
   Clock::time_point next_frame = Clock::now();
   BreakWatcher break_watcher;
   bool pause_until_key = false;
@@ -185,7 +141,7 @@ DesktopDevice::Impl* window_owner = nullptr;  // freeglut's callbacks carry no c
 
 void on_display() {
   if (window_owner->box && glutGetWindow() == window_owner->box->glut_window) window_owner->box->dirty = true;
-  else window_owner->drawn_page = ~0ull;
+  else window_owner->drawn.forget();
 }
 
 void on_reshape(int w, int h) {
@@ -263,7 +219,7 @@ void DesktopDevice::Impl::open_window(int argc, char** argv) {
   display = glXGetCurrentDisplay();
   xwindow = glXGetCurrentDrawable();
   glewInit();  // only GL 1.1 calls are used; a failure here is not fatal
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
+  page_drawing.open();
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
   glutKeyboardFunc(on_char);
@@ -318,7 +274,7 @@ void DesktopDevice::Impl::set_fullscreen(int mode) {
   } else {
     fullscreen = mode;  // only the way the image is drawn changes
   }
-  drawn_page = ~0ull;
+  drawn.forget();
 }
 
 void DesktopDevice::Impl::deliver(const KeyEvent& event) {
@@ -359,23 +315,16 @@ void DesktopDevice::Impl::draw_screen() {
   bool blink = blink_phase_on(elapsed());
   {
     std::lock_guard lock(font_mutex);
-    // A font too large for one texture (a hand-edited size in the thousands)
-    // leaves the window black instead of composing gigabytes.
-    bool fits = static_cast<long long>(text_columns) * font.cell_width <= max_texture &&
-                static_cast<long long>(text_rows) * font.cell_height <= max_texture;
-    if (!fits) {
-      texture.too_large = true;
-      drawn_font = ~0ull;
-    } else if (page.version != drawn_page || blink != drawn_blink || font_version != drawn_font) {
-      compose_screen(page, font, blink, image);
-      texture.upload(image);
-      drawn_page = page.version;
-      drawn_blink = blink;
-      drawn_font = font_version;
+    if (!page_drawing.fits(font)) {
+      page_drawing.blank();
+      drawn.font = DrawnPage::none;
+    } else if (!drawn.shows(page.version, blink, font_version)) {
+      page_drawing.compose(page, font, blink);
+      drawn = {page.version, font_version, blink};
     }
   }
   auto mode = static_cast<FullscreenMode>(fullscreen);
-  texture.draw(window_w, window_h, fullscreen_viewport(mode, window_w, window_h, image_w, image_h));
+  page_drawing.draw(window_w, window_h, fullscreen_viewport(mode, window_w, window_h, image_w, image_h));
   glutSwapBuffers();
 }
 
@@ -507,7 +456,7 @@ void DesktopDevice::window_show(bool shown) {
     if (shown) glutShowWindow();
     else glutHideWindow();
     d->shown = shown;
-    d->drawn_page = ~0ull;
+    d->drawn.forget();
   });
 }
 
