@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <ctime>
-#include <deque>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -23,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/text_screen.h"
+#include "request_queue.h"
 #include "screen_image.h"
 #include "x11_window.h"
 
@@ -66,12 +65,7 @@ struct DesktopDevice::Impl {
   AudioSink& audio;
   Clock::time_point start = Clock::now();
 
-  // Requests of the logic thread, run in order on the window thread.
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<std::function<void()>> requests;
-  bool logic_done = false;
-  int status = 0;
+  RequestQueue requests;
 
   // The screen font; the logic thread copies a newly selected one in.
   std::mutex font_mutex;
@@ -96,21 +90,11 @@ struct DesktopDevice::Impl {
   bool pause_until_key = false;
   std::unique_ptr<OpenBox> box;
 
-  void post(std::function<void()> request) {
-    {
-      std::lock_guard lock(mutex);
-      requests.push_back(std::move(request));
-    }
-    wake.notify_all();
-  }
-
+  void post(std::function<void()> request) { requests.post(std::move(request)); }
   // Runs f on the window thread and hands its result back.
   template <class F>
   auto call(F f) -> decltype(f()) {
-    std::packaged_task<decltype(f())()> task(std::move(f));
-    auto result = task.get_future();
-    post([&task] { task(); });
-    return result.get();
+    return requests.call(std::move(f));
   }
 
   long long elapsed() const {
@@ -119,7 +103,6 @@ struct DesktopDevice::Impl {
 
   void open_window(int argc, char** argv);
   void event_loop();
-  void run_requests();
   void draw_screen();
   void draw_box();
   void resize_to_font();
@@ -367,25 +350,12 @@ void DesktopDevice::Impl::close_box(int answer, bool destroy) {
   done->answer->set_value(answer);
 }
 
-void DesktopDevice::Impl::run_requests() {
-  std::deque<std::function<void()>> batch;
-  {
-    std::lock_guard lock(mutex);
-    batch.swap(requests);
-  }
-  for (auto& request : batch) request();
-}
-
 void DesktopDevice::Impl::event_loop() {
-  while (true) {
-    {
-      std::lock_guard lock(mutex);
-      if (logic_done && requests.empty()) break;
-    }
+  while (!requests.done()) {
     // Pause first, so the key that ends it is not taken as a normal key.
     serve_break_watcher();
     if (!closed || box) glutMainLoopEvent();
-    run_requests();
+    requests.run_pending();
     // A close request ends the program at its next step: let a box go.
     if (box && platform_stop_requested()) close_box(0, true);
     if (Clock::now() >= next_frame) {
@@ -393,8 +363,7 @@ void DesktopDevice::Impl::event_loop() {
       draw_screen();
       draw_box();
     }
-    std::unique_lock lock(mutex);
-    wake.wait_for(lock, std::chrono::milliseconds(2), [this] { return !requests.empty() || logic_done; });
+    requests.wait(std::chrono::milliseconds(2));
   }
 }
 
@@ -409,15 +378,7 @@ bool DesktopDevice::display_available(std::string& message) { return x11_display
 int DesktopDevice::run(const std::function<void()>& program, int argc, char** argv) {
   Impl& d = *impl_;
   d.open_window(argc, argv);
-  std::thread logic([&d, &program] {
-    int status = platform_run_program(program);
-    {
-      std::lock_guard lock(d.mutex);
-      d.status = status;
-      d.logic_done = true;
-    }
-    d.wake.notify_all();
-  });
+  std::thread logic([&d, &program] { d.requests.finish(platform_run_program(program)); });
   d.event_loop();
   logic.join();
   if (!d.closed) {
@@ -425,7 +386,7 @@ int DesktopDevice::run(const std::function<void()>& program, int argc, char** ar
     glutDestroyWindow(d.glut_window);
   }
   glutMainLoopEvent();
-  return d.status;
+  return d.requests.status();
 }
 
 long long DesktopDevice::elapsed_ms() { return impl_->elapsed(); }
