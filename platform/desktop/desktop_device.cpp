@@ -12,8 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "box_window.h"
 #include "desktop_keys.h"
-#include "message_box.h"
 #include "page_drawing.h"
 #include "platform/command_line.h"
 #include "platform/fonts.h"
@@ -41,14 +41,6 @@ struct DrawnPage {
     return page == page_version && blink == blink_on && font == font_version;
   }
   void forget() { page = none; }
-};
-
-struct OpenBox {
-  int glut_window = 0;
-  MessageBox box;
-  std::promise<int>* answer;
-  TexturedImage texture;
-  bool dirty = true;
 };
 
 LocalTime to_local(std::time_t t) {
@@ -88,7 +80,7 @@ struct DesktopDevice::Impl {
   Clock::time_point next_frame = Clock::now();
   BreakWatcher break_watcher;
   bool pause_until_key = false;
-  std::unique_ptr<OpenBox> box;
+  BoxWindow box;
 
   void post(std::function<void()> request) { requests.post(std::move(request)); }
   // Runs f on the window thread and hands its result back.
@@ -104,7 +96,6 @@ struct DesktopDevice::Impl {
   void open_window(int argc, char** argv);
   void event_loop();
   void draw_screen();
-  void draw_box();
   void resize_to_font();
   void set_window_size();
   void move_window(long x, long y);
@@ -115,21 +106,19 @@ struct DesktopDevice::Impl {
   void serve_break_watcher();
   void open_box(const std::string& title, const std::string& text, std::vector<std::string> buttons,
                 std::promise<int>* answer);
-  void close_box(int answer, bool destroy);
 };
 
 namespace {
 
 DesktopDevice::Impl* window_owner = nullptr;  // freeglut's callbacks carry no context
 
-void on_display() {
-  if (window_owner->box && glutGetWindow() == window_owner->box->glut_window) window_owner->box->dirty = true;
-  else window_owner->drawn.forget();
-}
+// The main window's freeglut callbacks; the box window has its own. While a
+// box is open it takes the main window's keys too.
+
+void on_display() { window_owner->drawn.forget(); }
 
 void on_reshape(int w, int h) {
   auto& d = *window_owner;
-  if (glutGetWindow() != d.glut_window) return;
   d.window_w = w;
   d.window_h = h;
   // A size the user set snaps back to the screen image.
@@ -137,54 +126,30 @@ void on_reshape(int w, int h) {
   if (d.fullscreen == in_window && (w != want_w || h != want_h)) d.set_window_size();
 }
 
-bool box_has_keys(int window) {
-  auto& d = *window_owner;
-  return d.box && (window == d.box->glut_window || window == d.glut_window);
-}
-
 void on_char(unsigned char character, int, int) {
   auto& d = *window_owner;
   int modifiers = glutGetModifiers();
-  int window = glutGetWindow();
-  if (box_has_keys(window)) {
-    int answer = d.box->box.on_char(character);
-    d.box->dirty = true;
-    if (answer >= 0) d.close_box(answer, true);
+  if (d.box.is_open()) {
+    d.box.on_char(character);
     return;
   }
-  if (window == d.glut_window) d.deliver(desktop_char_key(character, modifiers));
+  d.deliver(desktop_char_key(character, modifiers));
 }
 
 void on_special(int key, int, int) {
   auto& d = *window_owner;
   int modifiers = glutGetModifiers();
-  int window = glutGetWindow();
-  if (box_has_keys(window)) {
-    if (key == GLUT_KEY_LEFT || key == GLUT_KEY_UP) d.box->box.on_move(MessageBox::Move::previous);
-    if (key == GLUT_KEY_RIGHT || key == GLUT_KEY_DOWN) d.box->box.on_move(MessageBox::Move::next);
-    d.box->dirty = true;
+  if (d.box.is_open()) {
+    d.box.on_special(key);
     return;
   }
-  if (window == d.glut_window) d.deliver(desktop_special_key(key, modifiers));
-}
-
-void on_mouse(int button, int state, int x, int y) {
-  auto& d = *window_owner;
-  if (!d.box || glutGetWindow() != d.box->glut_window) return;
-  if (button != GLUT_LEFT_BUTTON || state != GLUT_UP) return;
-  int answer = d.box->box.on_click(x, y);
-  if (answer >= 0) d.close_box(answer, true);
+  d.deliver(desktop_special_key(key, modifiers));
 }
 
 // The close box (WM_DELETE_WINDOW); freeglut destroys the window afterwards.
 void on_close() {
   auto& d = *window_owner;
-  int window = glutGetWindow();
-  if (d.box && window == d.box->glut_window) {
-    d.close_box(d.box->box.on_char(27), false);  // as Escape
-    return;
-  }
-  if (window == d.glut_window && !d.closed) {
+  if (!d.closed) {
     d.closed = true;
     platform_request_stop();
   }
@@ -311,57 +276,24 @@ void DesktopDevice::Impl::draw_screen() {
   glutSwapBuffers();
 }
 
-void DesktopDevice::Impl::draw_box() {
-  if (!box) return;
-  glutSetWindow(box->glut_window);
-  if (box->dirty) {
-    ScreenImage picture;
-    box->box.render(picture);
-    box->texture.upload(picture);
-    box->dirty = false;
-  }
-  int w = box->box.width(), h = box->box.height();
-  box->texture.draw(w, h, {0, 0, w, h, false});
-  glutSwapBuffers();
-}
-
 void DesktopDevice::Impl::open_box(const std::string& title, const std::string& text,
                                    std::vector<std::string> buttons, std::promise<int>* answer) {
-  box = std::make_unique<OpenBox>(OpenBox{0, MessageBox(text, std::move(buttons)), answer, {}, true});
-  int w = box->box.width(), h = box->box.height();
   read_position();
-  glutInitWindowSize(w, h);
-  glutInitWindowPosition(static_cast<int>(last_x + (image_w - w) / 2), static_cast<int>(last_y + (image_h - h) / 2));
-  box->glut_window = glutCreateWindow(title.c_str());
-  Window box_window = glXGetCurrentDrawable();
-  glutDisplayFunc(on_display);
-  glutKeyboardFunc(on_char);
-  glutSpecialFunc(on_special);
-  glutMouseFunc(on_mouse);
-  glutCloseFunc(on_close);
-  x11_mark_dialog(display, box_window, xwindow);
-  x11_fix_size(display, box_window, w, h);
-}
-
-void DesktopDevice::Impl::close_box(int answer, bool destroy) {
-  std::unique_ptr<OpenBox> done = std::move(box);  // before destroying: that calls on_close again
-  if (!done) return;
-  if (destroy) glutDestroyWindow(done->glut_window);
-  done->answer->set_value(answer);
+  box.open(title, text, std::move(buttons), answer, display, xwindow, last_x, last_y, image_w, image_h);
 }
 
 void DesktopDevice::Impl::event_loop() {
   while (!requests.done()) {
     // Pause first, so the key that ends it is not taken as a normal key.
     serve_break_watcher();
-    if (!closed || box) glutMainLoopEvent();
+    if (!closed || box.is_open()) glutMainLoopEvent();
     requests.run_pending();
     // A close request ends the program at its next step: let a box go.
-    if (box && platform_stop_requested()) close_box(0, true);
+    if (box.is_open() && platform_stop_requested()) box.answer(0);
     if (Clock::now() >= next_frame) {
       next_frame = Clock::now() + frame_period;
       draw_screen();
-      draw_box();
+      box.draw();
     }
     requests.wait(std::chrono::milliseconds(2));
   }
