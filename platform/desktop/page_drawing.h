@@ -4,8 +4,6 @@
 // thread picks the window, decides when to draw and swaps the buffers.
 #include <GL/glew.h>
 
-#include <cstdint>
-
 #include "platform/fonts.h"
 #include "platform/fullscreen.h"
 #include "platform/text_screen.h"
