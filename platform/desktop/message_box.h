@@ -1,7 +1,7 @@
 #pragma once
 // The error boxes' content: lines of text and a row of buttons, drawn with
 // the built-in font into an image; keys and clicks choose a button. The
-// window around it lives in the desktop device.
+// window around it is BoxWindow.
 #include <string>
 #include <vector>
 

@@ -1,0 +1,107 @@
+#pragma once
+// The device's window thread: the main window with its X and freeglut
+// state, the event loop that serves keys, requests and frames, and the box
+// window. The logic thread reaches it only through the request queue and
+// the font (and reads the start of the clock); the rest is the window
+// thread's alone.
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "box_window.h"
+#include "desktop_device.h"
+#include "desktop_keys.h"
+#include "page_drawing.h"
+#include "platform/fonts.h"
+#include "platform/fullscreen.h"
+#include "request_queue.h"
+#include "x11_window.h"
+
+// What the main window's texture shows, so that the page is composed again
+// only when it, the blink phase or the font changed.
+struct DrawnPage {
+  static constexpr uint64_t none = ~0ull;
+  uint64_t page = none, font = none;
+  bool blink = false;
+
+  bool shows(uint64_t page_version, bool blink_on, uint64_t font_version) const {
+    return page == page_version && blink == blink_on && font == font_version;
+  }
+  void forget() { page = none; }
+};
+
+struct DesktopDevice::Impl {
+  using Clock = std::chrono::steady_clock;
+
+  explicit Impl(AudioSink& sink) : audio(sink) {}
+  ~Impl();
+
+  AudioSink& audio;
+  Clock::time_point start = Clock::now();
+  RequestQueue requests;
+
+  // The screen font; the logic thread copies a newly selected one in.
+  std::mutex font_mutex;
+  FontFace font = font_builtin();
+  uint64_t font_version = 0;
+
+  // Window thread only.
+  Display* display = nullptr;
+  Window xwindow = 0;
+  int glut_window = 0;
+  bool closed = false;
+  bool shown = true;
+  int fullscreen = in_window;     // a FullscreenMode; commands save it as an int
+  long saved_x = 0, saved_y = 0;  // the window's place before full screen
+  long last_x = 0, last_y = 0;
+  int window_w = 640, window_h = 400;
+  int image_w = 640, image_h = 400;
+  PageDrawing page_drawing;
+  DrawnPage drawn;
+  Clock::time_point next_frame = Clock::now();
+  BreakWatcher break_watcher;
+  bool pause_until_key = false;
+  BoxWindow box;
+
+  void post(std::function<void()> request) { requests.post(std::move(request)); }
+  // Runs f on the window thread and hands its result back.
+  template <class F>
+  auto call(F f) -> decltype(f()) {
+    return requests.call(std::move(f));
+  }
+
+  long long elapsed() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  }
+
+  // The window thread's life: open, loop until the program has ended and
+  // every request has run, close.
+  void open_window(int argc, char** argv);
+  void event_loop();
+  void close_window();
+
+  // Requests of the logic thread.
+  void show_window(bool show);
+  void set_title(const std::string& title);
+  void show_pointer();
+  void resize_to_font();
+  void move_window(long x, long y);
+  void read_position();
+  void set_fullscreen(int mode);
+  void open_box(const std::string& title, const std::string& text, std::vector<std::string> buttons,
+                std::promise<int>* answer);
+
+  // From the event loop and freeglut's callbacks.
+  void draw_frame_when_due();
+  void draw_screen();
+  void set_window_size();
+  void cycle_fullscreen();
+  void deliver(const KeyEvent& event);
+  void serve_break_watcher();
+};
