@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "ascii_case.h"
 #include "errors.h"
 #include "numbers.h"
 
@@ -67,15 +68,6 @@ ProgramPath split_path(const std::string& path) {
   return p;
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
-
 std::string join(const std::string& base, const std::string& part) {
   if (base.empty()) return part;
   if (base == "/") return "/" + part;
@@ -107,7 +99,7 @@ std::vector<std::string> folder_entries(const std::string& folder) {
 std::string match_entry(const std::string& folder, const std::string& part) {
   if (part == "." || part == ".." || entry_exists(join(folder, part))) return part;
   for (const std::string& name : folder_entries(folder))
-    if (same_ignoring_case(name, part)) return name;
+    if (ascii_same_ignoring_case(name, part)) return name;
   return part;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ascii_case.h"
 #include "errors.h"
 
 namespace {
@@ -159,16 +160,12 @@ int32_t num_to_int32(double value) { return rounded_into<int32_t>(value); }
 
 std::string text_upper(std::string text) {
   if (step_failed()) return "";
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
+  return ascii_upper(std::move(text));
 }
 
 std::string text_lower(std::string text) {
   if (step_failed()) return "";
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
+  return ascii_lower(std::move(text));
 }
 
 std::string text_mid(const std::string& text, long start) {
