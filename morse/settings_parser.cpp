@@ -17,29 +17,18 @@ double value_after(const std::string& text, const std::string& keyword) {
 }  // namespace
 
 void parse_settings_text(std::string& settings_text) {
-  TK_STEP;
   const std::string searched = text_upper(settings_text);
   std::string command;
-  TK_STEP;
   const float speed_value = static_cast<float>(value_after(searched, "WPM"));
-  TK_STEP;
   const long gap_level = morse_rounded(value_after(searched, "SPACE"));
-  TK_STEP;
   float tone_value = static_cast<float>(value_after(searched, "TOON"));
 
-  TK_STEP;
   if (speed_value != 0) command = "WPM" + morse_number_text(speed_value, true);
-  TK_STEP;
   if (gap_level >= 1 && gap_level <= 9) morse.gap_pause = gap_pauses[gap_level - 1];
-  TK_STEP;
   if (tone_value != 0) {
-    TK_STEP;
     if (tone_value < 9) tone_value = 40;
-    TK_STEP;
     if (tone_value > 70) tone_value = 70;
-    TK_STEP;
     morse.tone_note = "N" + morse_number_text(tone_value, true);
   }
-  TK_STEP;
   apply_morse_settings(command);
 }

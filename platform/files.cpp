@@ -356,7 +356,8 @@ std::string file_resolve_path(const std::string& path) {
   return real;
 }
 
-void file_open(const std::string& path, FileMode mode, int file_number) {
+void file_open(const std::string& path, FileMode mode, int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if (file_number < 1) return error_raise(52);
   if (files.open.count(file_number)) return error_raise(55);
@@ -370,7 +371,8 @@ void file_open(const std::string& path, FileMode mode, int file_number) {
   files.open[file_number] = std::move(f);
 }
 
-std::string file_input_string(int file_number) {
+std::string file_input_string(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   OpenFile* f = file_for(file_number, {FileMode::input});
   std::string field;
@@ -378,7 +380,8 @@ std::string file_input_string(int file_number) {
   return field;
 }
 
-double file_input_number(int file_number) {
+double file_input_number(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   OpenFile* f = file_for(file_number, {FileMode::input});
   std::string field;
@@ -386,14 +389,16 @@ double file_input_number(int file_number) {
   return num_val(field);
 }
 
-void file_print(int file_number, const std::string& item, bool line_end) {
+void file_print(int file_number, const std::string& item, bool line_end, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   OpenFile* f = file_for(file_number, {FileMode::output, FileMode::append});
   if (!f) return;
   if (!write_all(f->fd, line_end ? item + "\r\n" : item)) error_raise(75);
 }
 
-void file_get(int file_number, std::string& buffer, long position) {
+void file_get(int file_number, std::string& buffer, long position, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   OpenFile* f = file_for(file_number, {FileMode::binary});
   if (!f) return;
@@ -411,7 +416,8 @@ void file_get(int file_number, std::string& buffer, long position) {
   f->position += buffer.size();
 }
 
-long file_length(int file_number) {
+long file_length(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   OpenFile* f = file_for(file_number, {FileMode::input, FileMode::output, FileMode::append,
                                        FileMode::binary});
@@ -420,7 +426,8 @@ long file_length(int file_number) {
   return long(st.st_size);
 }
 
-void file_close(int file_number) {
+void file_close(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   auto it = files.open.find(file_number);
   if (it == files.open.end()) return;
@@ -428,13 +435,19 @@ void file_close(int file_number) {
   files.open.erase(it);
 }
 
-void file_close_all() {
+void file_close_all(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
+  file_table_reset();
+}
+
+void file_table_reset() {
   for (auto& [number, f] : files.open) close(f.fd);
   files = FileTable{};
 }
 
-void file_kill(const std::string& pattern) {
+void file_kill(const std::string& pattern, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   ProgramPath p = split_path(pattern);
   if (p.parts.empty() || p.ends_in_separator) return error_raise(64);
@@ -453,7 +466,8 @@ void file_kill(const std::string& pattern) {
     if (unlink(real.c_str()) != 0 && errno != ENOENT) return error_raise(55);
 }
 
-bool file_exists(const std::string& path) {
+bool file_exists(const std::string& path, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return false;
   ProgramPath p = split_path(path);
   if (!valid_file_path(p)) return false;
@@ -462,7 +476,8 @@ bool file_exists(const std::string& path) {
   return stat(real.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool file_eof(int file_number) {
+bool file_eof(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return false;
   OpenFile* f = file_for(file_number, {FileMode::input, FileMode::binary});
   if (!f) return false;

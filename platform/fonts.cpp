@@ -186,8 +186,10 @@ const FontFace* font_face(int handle) {
 
 void font_reset() { fonts = FontTable{}; }
 
-int font_load(const std::string& file, long pixel_height, const std::string& options) {
+int font_load(const std::string& file, long pixel_height, const std::string& options,
+              std::source_location loc) {
   (void)options;  // every screen font is used as a monospace one
+  OperationStep step(loc);
   if (step_failed()) return -1;
   if (pixel_height <= 0) {
     error_raise(5);
@@ -204,7 +206,8 @@ int font_load(const std::string& file, long pixel_height, const std::string& opt
   return static_cast<int>(fonts.faces.size());
 }
 
-void font_select(int handle) {
+void font_select(int handle, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   const FontFace* face = font_face(handle);
   if (!face) {

@@ -82,7 +82,8 @@ bool is_exponent_letter(int c) { return c == 'E' || c == 'e' || c == 'D' || c ==
 
 }  // namespace
 
-std::string num_str_single(float value) {
+std::string num_str_single(float value, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   if (std::isnan(value)) return "NAN";
   std::string sign = std::signbit(value) && value != 0 ? "-" : "";
@@ -94,21 +95,28 @@ std::string num_str_single(float value) {
   return sign + (exponent ? exponent_form(d) : fixed_form(d));
 }
 
-std::string num_print_form(float value) {
+std::string num_print_form(float value, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   std::string text = num_str_single(value);
   return text[0] == '-' ? text : " " + text;
 }
 
-std::string num_print_form(long long value) {
+std::string num_print_form(long long value, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   return (value < 0 ? "" : " ") + std::to_string(value);
 }
 
-std::string num_print_form(int value) { return num_print_form(static_cast<long long>(value)); }
-std::string num_print_form(long value) { return num_print_form(static_cast<long long>(value)); }
+std::string num_print_form(int value, std::source_location loc) {
+  return num_print_form(static_cast<long long>(value), loc);
+}
+std::string num_print_form(long value, std::source_location loc) {
+  return num_print_form(static_cast<long long>(value), loc);
+}
 
-double num_val(const std::string& text) {
+double num_val(const std::string& text, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   NumberReader in{text};
   std::string number;
@@ -128,7 +136,8 @@ double num_val(const std::string& text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-long num_round(double value) {
+long num_round(double value, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   double single = static_cast<float>(value);
   double rounded = std::nearbyint(single);  // the default mode: ties to even
@@ -155,20 +164,29 @@ Int rounded_into(double value) {
 
 }  // namespace
 
-int16_t num_to_int16(double value) { return rounded_into<int16_t>(value); }
-int32_t num_to_int32(double value) { return rounded_into<int32_t>(value); }
+int16_t num_to_int16(double value, std::source_location loc) {
+  OperationStep step(loc);
+  return rounded_into<int16_t>(value);
+}
+int32_t num_to_int32(double value, std::source_location loc) {
+  OperationStep step(loc);
+  return rounded_into<int32_t>(value);
+}
 
-std::string text_upper(std::string text) {
+std::string text_upper(std::string text, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   return ascii_upper(std::move(text));
 }
 
-std::string text_lower(std::string text) {
+std::string text_lower(std::string text, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   return ascii_lower(std::move(text));
 }
 
-std::string text_mid(const std::string& text, long start) {
+std::string text_mid(const std::string& text, long start, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   if (start < 1) {
     error_raise(5);
@@ -178,7 +196,9 @@ std::string text_mid(const std::string& text, long start) {
   return text.substr(start - 1);
 }
 
-std::string text_mid(const std::string& text, long start, long length) {
+std::string text_mid(const std::string& text, long start, long length,
+                     std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   if (start < 1 || length < 0) {
     error_raise(5);
@@ -188,7 +208,8 @@ std::string text_mid(const std::string& text, long start, long length) {
   return text.substr(start - 1, length);
 }
 
-std::string text_left(const std::string& text, long length) {
+std::string text_left(const std::string& text, long length, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   if (length < 0) {
     error_raise(5);
@@ -197,7 +218,8 @@ std::string text_left(const std::string& text, long length) {
   return text.substr(0, length);
 }
 
-std::string text_right(const std::string& text, long length) {
+std::string text_right(const std::string& text, long length, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   if (length < 0) {
     error_raise(5);
@@ -207,7 +229,9 @@ std::string text_right(const std::string& text, long length) {
   return text.substr(text.size() - length);
 }
 
-long text_instr(const std::string& text, const std::string& needle, long start) {
+long text_instr(const std::string& text, const std::string& needle, long start,
+                std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   if (start < 1) {
     error_raise(5);

@@ -19,10 +19,3 @@ void edit_field(float max_len, float& exit_key, float upper_flag, std::string& f
 void full_field_beep();
 
 void setup_font_and_window();
-
-// Working values of draw_box, kept as module variables.
-struct ScreenKitState {
-  int16_t box_width = 0;
-  int16_t box_row = 0;
-};
-extern ScreenKitState screen_kit;

@@ -15,81 +15,50 @@ std::string settings_path() { return trainer.ini_folder + settings_file; }
 }  // namespace
 
 void load_font_ini() {
-  TK_STEP;
   trainer.font_size = 15;
-  TK_STEP;
   if (!file_exists(settings_path())) return;
-  TK_STEP;
   file_open(settings_path(), FileMode::input, settings_file_number);
-  TK_STEP;
   trainer.saved_font_size_text = file_input_string(settings_file_number);
-  TK_STEP;
   file_close(settings_file_number);
-  TK_STEP;
   trainer.font_size = static_cast<float>(num_val(trainer.saved_font_size_text));
-  TK_STEP;
   if (trainer.font_size < 15) trainer.font_size = 15;
 }
 
 Next font_size_keys(int direction) {
-  TK_STEP;
   load_font_ini();
-  TK_STEP;
   trainer.font_size += static_cast<float>(direction);
-  TK_STEP;
   clock_delay(0.4);
   return save_font_and_restart();
 }
 
 Next save_font_and_restart() {
-  TK_STEP;
   trainer.font_size_text = num_print_form(trainer.font_size);
-  TK_STEP;
   trainer.font_size_check = static_cast<float>(num_val(trainer.font_size_text));
-  TK_STEP;
   if (trainer.font_size_check < 15) trainer.font_size_text = "15";
-  TK_STEP;
   if (trainer.font_size_check > 50) trainer.font_size_text = "50";
-  TK_STEP;
   trainer.window_x = static_cast<float>(window_screen_x());
-  TK_STEP;
   trainer.window_y = static_cast<float>(window_screen_y());
-  TK_STEP;
   file_open(settings_path(), FileMode::output, settings_file_number);
-  TK_STEP;
   file_print(settings_file_number, trainer.font_size_text);
-  TK_STEP;
   file_print(settings_file_number, num_item(trainer.window_x));
-  TK_STEP;
   file_print(settings_file_number, num_item(trainer.window_y));
-  TK_STEP;
   file_close(settings_file_number);
-  TK_STEP;
   file_close_all();
   return Next::restart_program;
 }
 
 void exit_and_save() {
-  TK_STEP;
   file_open(settings_path(), FileMode::output, settings_file_number);
-  TK_STEP;
   file_print(settings_file_number, trainer.saved_font_size_text);
-  TK_STEP;
   file_print(settings_file_number, num_item(window_screen_x()));
-  TK_STEP;
   file_print(settings_file_number, num_item(window_screen_y()));
-  TK_STEP;
   file_close(settings_file_number);
-  TK_STEP;
   file_close_all();
-  TK_STEP;
   program_end();
 }
 
 void restart_program() {
-  TK_STEP;
   reset_module_state();
-  TK_STEP;
+  // Nothing is armed here: every arming ended with the feature that made it.
   file_close_all();
-  error_target = 0;
 }

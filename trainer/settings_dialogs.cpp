@@ -10,26 +10,18 @@ namespace {
 
 // A solid red block: frame and inside in the same colour.
 void value_entry_box() {
-  TK_STEP;
   text_color(4, 4);
-  TK_STEP;
   draw_box(20, 37, 22, 48);
 }
 
 // The steps the three dialogs share: hint, box, prompt and a 2-cell field.
 void ask_value(const std::string& hint, const std::string& prompt) {
-  TK_STEP;
   show_status_line(hint);
   value_entry_box();
-  TK_STEP;
   text_color(15);
-  TK_STEP;
   text_locate(21, 38);
-  TK_STEP;
   trainer.edit_text = "";
-  TK_STEP;
   text_print(prompt);
-  TK_STEP;
   edit_field(2, trainer.edit_exit_key, 1, trainer.edit_text, 14, 4);
 }
 
@@ -42,48 +34,32 @@ bool accepted_in(double low, double high) {
 
 Next wpm_dialog() {
   ask_value("9 ... 35", " WPM: ");
-  TK_STEP;
   if (!accepted_in(9, 35)) return Next::menu_redraw;
   // An empty gap is filled with level 10 again by the settings.
-  TK_STEP;
   morse.gap_pause = "";
-  TK_STEP;
   trainer.edit_text = "WPM" + trainer.edit_text;
-  TK_STEP;
   apply_morse_settings(trainer.edit_text);
-  TK_STEP;
   send_morse_text(trainer.edit_text);
   return Next::menu_redraw;
 }
 
 Next tone_dialog() {
   ask_value("10 ... 70 ", " Toon: ");
-  TK_STEP;
   if (!accepted_in(10, 70)) return Next::menu_redraw;
-  TK_STEP;
   trainer.edit_text = "Toon " + trainer.edit_text;
-  TK_STEP;
   apply_morse_settings(trainer.edit_text);
-  TK_STEP;
   send_morse_text(trainer.edit_text);
   return Next::menu_redraw;
 }
 
 Next space_dialog() {
   ask_value("1 ... 10", "SPACE: ");
-  TK_STEP;
   if (trainer.edit_exit_key != 0) return Next::menu_redraw;
-  TK_STEP;
   morse.gap_pause = "";
-  TK_STEP;
   trainer.edit_text = "SPACE" + trainer.edit_text;
-  TK_STEP;
   parse_settings_text(trainer.edit_text);
-  TK_STEP;
   trainer.edit_text = "paris";
-  TK_STEP;
   text_locate(25, 1);
-  TK_STEP;
   send_morse_text(trainer.edit_text);
   return Next::menu_redraw;
 }
