@@ -72,9 +72,7 @@ std::string read_key(const Field& f) {
   std::string key;
   do {
     key = key_inkey();
-    text_locate(1, 17);
-    text_color(7, 0);
-    text_print(text_left(clock_time_string(), 5));
+    header_clock();
   } while (key.empty());
   StepGroup step;
   text_color(f.fg, f.bg);

@@ -4,10 +4,15 @@
 #include "platform/platform.h"
 #include "screen/screen_kit.h"
 
+void header_clock() {
+  text_locate(1, 17);
+  text_color(7, 0);
+  text_print(text_left(clock_time_string(), 5));
+}
+
 void wait_key(std::string& pressed_key) {
   const int16_t saved_row = static_cast<int16_t>(text_cursor_row());
   const int16_t saved_col = static_cast<int16_t>(text_cursor_column());
-  text_color(7, 0);
   // Keys typed before the wait are not meant for it.
   std::string key;
   do {
@@ -15,8 +20,7 @@ void wait_key(std::string& pressed_key) {
   } while (!key.empty());
   do {
     key = key_inkey();
-    text_locate(1, 17);
-    text_print(text_left(clock_time_string(), 5));
+    header_clock();
   } while (key.empty());
   text_locate(saved_row, saved_col, 0);
   // Byte by byte, the scan code of a two-byte key included.

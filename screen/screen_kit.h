@@ -8,6 +8,8 @@ void draw_box(int16_t top_row, int16_t left_col, int16_t bottom_row, int16_t rig
 void print_centered(float centered_row, const std::string& centered_text);
 void paint_work_area(float area_fg, float area_bg);
 void wait_key(std::string& pressed_key);
+// Hours and minutes at row 1, column 17, grey on black.
+void header_clock();
 void show_status_line(const std::string& status_text);
 void clear_input_band();
 void make_date_line(std::string& date_line);

@@ -116,8 +116,7 @@ void show_progress() {
   text_print(num_item(trainer.group_number));
   text_print("-");
   text_print(num_item(trainer.group_count));
-  text_locate(1, 17);
-  text_print(text_left(clock_time_string(), 5));
+  header_clock();
   text_locate(trainer.saved_row, trainer.saved_col);
 }
 
