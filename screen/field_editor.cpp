@@ -115,7 +115,7 @@ bool type_character(Field& f, std::string& field_text, char typed) {
   if (f.insert_mode)
     f.buffer = f.buffer.substr(0, f.cursor_offset) + " " +
                f.buffer.substr(f.cursor_offset, f.max_len - f.cursor_offset - 1);
-  if (f.upper && typed >= 'a' && typed <= 'z') typed = static_cast<char>(typed - 32);
+  if (f.upper) typed = ascii_upper(typed);
   f.buffer[f.cursor_offset] = typed;
   field_text += typed;
   f.cursor_offset = static_cast<int>(field_text.size());
