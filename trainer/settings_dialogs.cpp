@@ -30,27 +30,33 @@ bool accepted_in(double low, double high) {
   return trainer.edit_exit_key == 0 && value >= low && value <= high;
 }
 
+// What the speed and the tone dialog differ in.
+struct SettingDialog {
+  const char* hint;
+  const char* prompt;
+  double low, high;     // the values accepted
+  bool empties_gap;     // the settings then fill it with level 10 again
+  const char* command;  // put before the entry for apply_morse_settings
+};
+
+constexpr SettingDialog speed_dialog = {"9 ... 35", " WPM: ", 9, 35, true, "WPM"};
+constexpr SettingDialog tone_note_dialog = {"10 ... 70 ", " Toon: ", 10, 70, false, "Toon "};
+
+Next setting_dialog(const SettingDialog& dialog) {
+  ask_value(dialog.hint, dialog.prompt);
+  if (!accepted_in(dialog.low, dialog.high)) return Next::menu_redraw;
+  if (dialog.empties_gap) morse.gap_pause = "";
+  trainer.edit_text = dialog.command + trainer.edit_text;
+  apply_morse_settings(trainer.edit_text);
+  send_morse_text(trainer.edit_text);
+  return Next::menu_redraw;
+}
+
 }  // namespace
 
-Next wpm_dialog() {
-  ask_value("9 ... 35", " WPM: ");
-  if (!accepted_in(9, 35)) return Next::menu_redraw;
-  // An empty gap is filled with level 10 again by the settings.
-  morse.gap_pause = "";
-  trainer.edit_text = "WPM" + trainer.edit_text;
-  apply_morse_settings(trainer.edit_text);
-  send_morse_text(trainer.edit_text);
-  return Next::menu_redraw;
-}
+Next wpm_dialog() { return setting_dialog(speed_dialog); }
 
-Next tone_dialog() {
-  ask_value("10 ... 70 ", " Toon: ");
-  if (!accepted_in(10, 70)) return Next::menu_redraw;
-  trainer.edit_text = "Toon " + trainer.edit_text;
-  apply_morse_settings(trainer.edit_text);
-  send_morse_text(trainer.edit_text);
-  return Next::menu_redraw;
-}
+Next tone_dialog() { return setting_dialog(tone_note_dialog); }
 
 Next space_dialog() {
   ask_value("1 ... 10", "SPACE: ");
