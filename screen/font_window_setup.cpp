@@ -7,10 +7,7 @@
 #include "screen/screen_kit.h"
 
 namespace {
-const std::string settings_folder = "Inifiles\\";
-const std::string settings_file = "Fontnr.ini";
 const std::string font_file = "Lucon.ttf";
-constexpr int settings_file_number = 5;
 }  // namespace
 
 void setup_font_and_window() {
@@ -19,13 +16,13 @@ void setup_font_and_window() {
   float font_size = 15;
   float window_left = 10;
   float window_top = 10;
-  if (file_exists(settings_folder + settings_file)) {
-    file_open(settings_folder + settings_file, FileMode::input, settings_file_number);
+  if (file_exists(font_ini_folder + font_ini_name)) {
+    file_open(font_ini_folder + font_ini_name, FileMode::input, font_ini_file_number);
     // One step per item, so each missing item shows its own box.
-    size_text = file_input_string(settings_file_number);
-    window_left = static_cast<float>(file_input_number(settings_file_number));
-    window_top = static_cast<float>(file_input_number(settings_file_number));
-    file_close(settings_file_number);
+    size_text = file_input_string(font_ini_file_number);
+    window_left = static_cast<float>(file_input_number(font_ini_file_number));
+    window_top = static_cast<float>(file_input_number(font_ini_file_number));
+    file_close(font_ini_file_number);
     font_size = static_cast<float>(num_val(size_text));
     if (font_size < 15) font_size = 15;
   }

@@ -21,3 +21,9 @@ void edit_field(float max_len, float& exit_key, float upper_flag, std::string& f
 void full_field_beep();
 
 void setup_font_and_window();
+
+// The window settings file (font size and window position): its folder, its
+// name and the file number its readers and its writer open it under.
+inline const std::string font_ini_folder = "Inifiles\\";
+inline const std::string font_ini_name = "Fontnr.ini";
+constexpr int font_ini_file_number = 5;

@@ -51,7 +51,7 @@ void trainer_start_up(bool first_start) {
   }
   text_palette(1, 8);
   text_palette(5, 17);
-  trainer.ini_folder = "Inifiles\\";
+  trainer.ini_folder = font_ini_folder;
   setup_font_and_window();
   window_set_title(window_title);
   window_show();
