@@ -28,18 +28,6 @@ constexpr MorseLetter code_letters[] = {
 const std::string element_gap = "P24";
 const std::string word_gap = "P" "48";
 
-struct GapLevel {
-  const char* pause;
-  int level;
-};
-
-constexpr GapLevel gap_levels[] = {
-    {"P2", 1}, {"P3", 2}, {"P5", 3}, {"P6", 4}, {"P7", 5},
-    {"P8", 6}, {"P10", 7}, {"P14", 8}, {"P19", 9},
-};
-
-
-
 int shown_speed() { return (morse.speed_tempo - 4) / 6; }
 
 void print_settings_status(bool line_end) {
@@ -66,9 +54,9 @@ void rebuild_morse_table() {
 }  // namespace
 
 int space_level() {
-  for (const auto& gap : gap_levels)
-    if (morse.gap_pause == gap.pause) return gap.level;
-  return 10;
+  for (int level = 1; level < default_gap_level; ++level)
+    if (morse.gap_pause == gap_pauses[level - 1]) return level;
+  return default_gap_level;
 }
 
 std::string settings_status_text() {
@@ -81,7 +69,7 @@ void apply_morse_settings(std::string& settings_command) {
   const int entry_column = text_cursor_column();
   settings_command = text_upper(settings_command);
 
-  if (morse.gap_pause.empty()) morse.gap_pause = "P28";
+  if (morse.gap_pause.empty()) morse.gap_pause = gap_pauses[default_gap_level - 1];
   if (morse.speed_tempo < 34) morse.speed_tempo = 76;
   if (morse.tone_note.empty()) morse.tone_note = "N40";
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr const char* gap_pauses[] = {"P2", "P3", "P5", "P6", "P7", "P8", "P10", "P14", "P19"};
-
 // The value right after a keyword, 0 when the keyword does not occur.
 double value_after(const std::string& text, const std::string& keyword) {
   long position = text_instr(text, keyword);
@@ -24,7 +22,8 @@ void parse_settings_text(std::string& settings_text) {
   float tone_value = static_cast<float>(value_after(searched, "TOON"));
 
   if (speed_value != 0) command = "WPM" + morse_number_text(speed_value, true);
-  if (gap_level >= 1 && gap_level <= 9) morse.gap_pause = gap_pauses[gap_level - 1];
+  // Level 10 is left empty: the settings fill in the default.
+  if (gap_level >= 1 && gap_level < default_gap_level) morse.gap_pause = gap_pauses[gap_level - 1];
   if (tone_value != 0) {
     if (tone_value < 9) tone_value = 40;
     if (tone_value > 70) tone_value = 70;
