@@ -98,9 +98,8 @@ void make_group() {
   next_group_position();
   // Reseeded from the timer before every group.
   num_randomize(clock_timer());
-  for (trainer.letter_counter = 1; trainer.letter_counter <= 5; trainer.letter_counter += 1) {
+  for (int letter_counter = 1; letter_counter <= 5; ++letter_counter)
     trainer.sent_groups[trainer.group_number] += draw_random_letter();
-  }
   trainer.sent_groups[trainer.group_number] += " ";
 }
 
@@ -178,13 +177,13 @@ bool letter_set_usable() {
 std::string draw_random_letter() {
   for (;;) {
     const double r = num_rnd();
-    trainer.random_draw = static_cast<int16_t>(101 - std::floor(100.0 * r + 0.5));
+    const int16_t random_draw = static_cast<int16_t>(101 - std::floor(100.0 * r + 0.5));
     // 0.52 x draw never lies halfway between two integers.
-    trainer.char_code = static_cast<int16_t>(std::lround(0.52 * trainer.random_draw + 42));
-    if (trainer.char_code <= 27 || trainer.char_code > last_drawable_code) continue;
+    const int16_t char_code = static_cast<int16_t>(std::lround(0.52 * random_draw + 42));
+    if (char_code <= 27 || char_code > last_drawable_code) continue;
     for (int position = 1; position <= trainer.letter_count; ++position) {
-      if (trainer.letter_codes[position] == trainer.char_code)
-        return std::string(1, static_cast<char>(trainer.char_code));
+      if (trainer.letter_codes[position] == char_code)
+        return std::string(1, static_cast<char>(char_code));
     }
   }
 }
