@@ -125,11 +125,11 @@ TEST_F(MenuScenario, StartUpKeepsTheWorkingFolderWithAndWithoutItsRoot) {
 TEST_F(MenuScenario, EachRunStartsFromTheStartValues) {
   // Left over from an earlier run in the same process.
   morse.speed_tempo = 124;
-  trainer.call_sign = "PA3XYZ";
+  trainer.typed_text = "PA3XYZ";
   TrainerSession session;
   session.then([&] {
     EXPECT_EQ(row_bytes(session.device(), 1, 52, 28), "Space: 10  WPM: 12 Toon: 40 ");
-    EXPECT_EQ(trainer.call_sign, "");
+    EXPECT_EQ(trainer.typed_text, "");
   });
   EXPECT_EQ(session.run(), 0);
 }
