@@ -23,30 +23,23 @@ std::string repeat(int n, char c) { return n > 0 ? std::string(n, c) : std::stri
 
 int rounded(double value) { return static_cast<int>(num_round(value)); }
 
+// One row of a box, one step: a row whose place fails is not drawn at all.
+void box_line(int16_t row, int16_t left_col, int16_t width, char left, char middle, char right) {
+  StepGroup step;
+  text_locate(row, left_col);
+  text_print(std::string(1, left));
+  text_print(repeat(width - 2, middle));
+  text_print(std::string(1, right));
+}
+
 }  // namespace
 
-// Each row is one step: a row whose place fails is not drawn at all.
 void draw_box(int16_t top_row, int16_t left_col, int16_t bottom_row, int16_t right_col) {
   const int16_t box_width = static_cast<int16_t>(right_col - left_col + 1);
-  {
-    StepGroup step;
-    text_locate(top_row, left_col);
-    text_print(std::string(1, box_top_left));
-    text_print(repeat(box_width - 2, box_horizontal));
-    text_print(std::string(1, box_top_right));
-  }
-  for (int16_t box_row = static_cast<int16_t>(top_row + 1); box_row <= bottom_row - 1; ++box_row) {
-    StepGroup step;
-    text_locate(box_row, left_col);
-    text_print(std::string(1, box_vertical));
-    text_print(repeat(box_width - 2, ' '));
-    text_print(std::string(1, box_vertical));
-  }
-  StepGroup step;
-  text_locate(bottom_row, left_col);
-  text_print(std::string(1, box_bottom_left));
-  text_print(repeat(box_width - 2, box_horizontal));
-  text_print(std::string(1, box_bottom_right));
+  box_line(top_row, left_col, box_width, box_top_left, box_horizontal, box_top_right);
+  for (int16_t box_row = static_cast<int16_t>(top_row + 1); box_row <= bottom_row - 1; ++box_row)
+    box_line(box_row, left_col, box_width, box_vertical, ' ', box_vertical);
+  box_line(bottom_row, left_col, box_width, box_bottom_left, box_horizontal, box_bottom_right);
 }
 
 void print_centered(float centered_row, const std::string& centered_text) {
