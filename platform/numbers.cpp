@@ -80,6 +80,12 @@ struct NumberReader {
 
 bool is_exponent_letter(int c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
+// False, after error 5, for an argument out of its range.
+bool argument_valid(bool valid) {
+  if (!valid) error_raise(5);
+  return valid;
+}
+
 }  // namespace
 
 std::string num_str_single(float value, std::source_location loc) {
@@ -187,11 +193,7 @@ std::string text_lower(std::string text, std::source_location loc) {
 
 std::string text_mid(const std::string& text, long start, std::source_location loc) {
   OperationStep step(loc);
-  if (step_failed()) return "";
-  if (start < 1) {
-    error_raise(5);
-    return "";
-  }
+  if (step_failed() || !argument_valid(start >= 1)) return "";
   if (start > static_cast<long>(text.size())) return "";
   return text.substr(start - 1);
 }
@@ -199,32 +201,20 @@ std::string text_mid(const std::string& text, long start, std::source_location l
 std::string text_mid(const std::string& text, long start, long length,
                      std::source_location loc) {
   OperationStep step(loc);
-  if (step_failed()) return "";
-  if (start < 1 || length < 0) {
-    error_raise(5);
-    return "";
-  }
+  if (step_failed() || !argument_valid(start >= 1 && length >= 0)) return "";
   if (start > static_cast<long>(text.size())) return "";
   return text.substr(start - 1, length);
 }
 
 std::string text_left(const std::string& text, long length, std::source_location loc) {
   OperationStep step(loc);
-  if (step_failed()) return "";
-  if (length < 0) {
-    error_raise(5);
-    return "";
-  }
+  if (step_failed() || !argument_valid(length >= 0)) return "";
   return text.substr(0, length);
 }
 
 std::string text_right(const std::string& text, long length, std::source_location loc) {
   OperationStep step(loc);
-  if (step_failed()) return "";
-  if (length < 0) {
-    error_raise(5);
-    return "";
-  }
+  if (step_failed() || !argument_valid(length >= 0)) return "";
   if (length >= static_cast<long>(text.size())) return text;
   return text.substr(text.size() - length);
 }
@@ -232,11 +222,7 @@ std::string text_right(const std::string& text, long length, std::source_locatio
 long text_instr(const std::string& text, const std::string& needle, long start,
                 std::source_location loc) {
   OperationStep step(loc);
-  if (step_failed()) return 0;
-  if (start < 1) {
-    error_raise(5);
-    return 0;
-  }
+  if (step_failed() || !argument_valid(start >= 1)) return 0;
   if (text.empty() || start > static_cast<long>(text.size())) return 0;
   if (needle.empty()) return start;
   size_t found = text.find(needle, start - 1);
