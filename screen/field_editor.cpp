@@ -69,11 +69,7 @@ void first_draw(const Field& f, const std::string& initial) {
 }
 
 std::string read_key(const Field& f) {
-  std::string key;
-  do {
-    key = key_inkey();
-    header_clock();
-  } while (key.empty());
+  std::string key = key_with_header_clock();
   StepGroup step;
   text_color(f.fg, f.bg);
   text_locate(f.origin_row, f.origin_col);

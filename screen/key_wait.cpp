@@ -10,6 +10,15 @@ void header_clock() {
   text_print(text_left(clock_time_string(), 5));
 }
 
+std::string key_with_header_clock() {
+  std::string key;
+  do {
+    key = key_inkey();
+    header_clock();
+  } while (key.empty());
+  return key;
+}
+
 void wait_key(std::string& pressed_key) {
   const int16_t saved_row = static_cast<int16_t>(text_cursor_row());
   const int16_t saved_col = static_cast<int16_t>(text_cursor_column());
@@ -18,10 +27,7 @@ void wait_key(std::string& pressed_key) {
   do {
     key = key_inkey();
   } while (!key.empty());
-  do {
-    key = key_inkey();
-    header_clock();
-  } while (key.empty());
+  key = key_with_header_clock();
   text_locate(saved_row, saved_col, 0);
   // Byte by byte, the scan code of a two-byte key included.
   pressed_key = text_upper(key);

@@ -10,6 +10,9 @@ void paint_work_area(float area_fg, float area_bg);
 void wait_key(std::string& pressed_key);
 // Hours and minutes at row 1, column 17, grey on black.
 void header_clock();
+// Polls until a key comes (keys typed ahead included), rewriting the header
+// clock at every poll.
+std::string key_with_header_clock();
 void show_status_line(const std::string& status_text);
 void clear_input_band();
 void make_date_line(std::string& date_line);
