@@ -5,13 +5,13 @@
 
 #include <cerrno>
 
-#include "numbers.h"
+#include "ascii_case.h"
 #include "processes.h"
 
 extern char** environ;
 
 bool shell_is_builtin(const std::string& word) {
-  std::string upper = text_upper(word);
+  std::string upper = ascii_upper(word);
   for (const char* builtin : shell_builtin_list)
     if (upper == builtin) return true;
   return false;

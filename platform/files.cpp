@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "ascii_case.h"
 #include "errors.h"
 #include "numbers.h"
 
@@ -67,15 +68,6 @@ ProgramPath split_path(const std::string& path) {
   return p;
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
-
 std::string join(const std::string& base, const std::string& part) {
   if (base.empty()) return part;
   if (base == "/") return "/" + part;
@@ -107,7 +99,7 @@ std::vector<std::string> folder_entries(const std::string& folder) {
 std::string match_entry(const std::string& folder, const std::string& part) {
   if (part == "." || part == ".." || entry_exists(join(folder, part))) return part;
   for (const std::string& name : folder_entries(folder))
-    if (same_ignoring_case(name, part)) return name;
+    if (ascii_same_ignoring_case(name, part)) return name;
   return part;
 }
 
@@ -364,7 +356,8 @@ std::string file_resolve_path(const std::string& path) {
   return real;
 }
 
-void file_open(const std::string& path, FileMode mode, int file_number) {
+void file_open(const std::string& path, FileMode mode, int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if (file_number < 1) return error_raise(52);
   if (files.open.count(file_number)) return error_raise(55);
@@ -378,7 +371,8 @@ void file_open(const std::string& path, FileMode mode, int file_number) {
   files.open[file_number] = std::move(f);
 }
 
-std::string file_input_string(int file_number) {
+std::string file_input_string(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   OpenFile* f = file_for(file_number, {FileMode::input});
   std::string field;
@@ -386,7 +380,8 @@ std::string file_input_string(int file_number) {
   return field;
 }
 
-double file_input_number(int file_number) {
+double file_input_number(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   OpenFile* f = file_for(file_number, {FileMode::input});
   std::string field;
@@ -394,14 +389,16 @@ double file_input_number(int file_number) {
   return num_val(field);
 }
 
-void file_print(int file_number, const std::string& item, bool line_end) {
+void file_print(int file_number, const std::string& item, bool line_end, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   OpenFile* f = file_for(file_number, {FileMode::output, FileMode::append});
   if (!f) return;
   if (!write_all(f->fd, line_end ? item + "\r\n" : item)) error_raise(75);
 }
 
-void file_get(int file_number, std::string& buffer, long position) {
+void file_get(int file_number, std::string& buffer, long position, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   OpenFile* f = file_for(file_number, {FileMode::binary});
   if (!f) return;
@@ -419,7 +416,8 @@ void file_get(int file_number, std::string& buffer, long position) {
   f->position += buffer.size();
 }
 
-long file_length(int file_number) {
+long file_length(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   OpenFile* f = file_for(file_number, {FileMode::input, FileMode::output, FileMode::append,
                                        FileMode::binary});
@@ -428,7 +426,8 @@ long file_length(int file_number) {
   return long(st.st_size);
 }
 
-void file_close(int file_number) {
+void file_close(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   auto it = files.open.find(file_number);
   if (it == files.open.end()) return;
@@ -436,13 +435,19 @@ void file_close(int file_number) {
   files.open.erase(it);
 }
 
-void file_close_all() {
+void file_close_all(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
+  file_table_reset();
+}
+
+void file_table_reset() {
   for (auto& [number, f] : files.open) close(f.fd);
   files = FileTable{};
 }
 
-void file_kill(const std::string& pattern) {
+void file_kill(const std::string& pattern, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   ProgramPath p = split_path(pattern);
   if (p.parts.empty() || p.ends_in_separator) return error_raise(64);
@@ -461,7 +466,8 @@ void file_kill(const std::string& pattern) {
     if (unlink(real.c_str()) != 0 && errno != ENOENT) return error_raise(55);
 }
 
-bool file_exists(const std::string& path) {
+bool file_exists(const std::string& path, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return false;
   ProgramPath p = split_path(path);
   if (!valid_file_path(p)) return false;
@@ -470,7 +476,8 @@ bool file_exists(const std::string& path) {
   return stat(real.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool file_eof(int file_number) {
+bool file_eof(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return false;
   OpenFile* f = file_for(file_number, {FileMode::input, FileMode::binary});
   if (!f) return false;

@@ -4,13 +4,13 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
+#include "ascii_case.h"
 #include "builtin_font.h"
 #include "cp437.h"
 #include "device.h"
@@ -31,12 +31,6 @@ struct FontTable {
 
 FontTable fonts;
 
-bool same_name(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 // A file of that name (any case) anywhere below dir.
 std::string find_below(const fs::path& dir, const std::string& name) {
   std::error_code ec;
@@ -44,7 +38,8 @@ std::string find_below(const fs::path& dir, const std::string& name) {
   fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     std::error_code e;
-    if (same_name(it->path().filename().string(), name) && it->is_regular_file(e)) return it->path().string();
+    if (ascii_same_ignoring_case(it->path().filename().string(), name) && it->is_regular_file(e))
+      return it->path().string();
   }
   return {};
 }
@@ -191,8 +186,10 @@ const FontFace* font_face(int handle) {
 
 void font_reset() { fonts = FontTable{}; }
 
-int font_load(const std::string& file, long pixel_height, const std::string& options) {
+int font_load(const std::string& file, long pixel_height, const std::string& options,
+              std::source_location loc) {
   (void)options;  // every screen font is used as a monospace one
+  OperationStep step(loc);
   if (step_failed()) return -1;
   if (pixel_height <= 0) {
     error_raise(5);
@@ -209,7 +206,8 @@ int font_load(const std::string& file, long pixel_height, const std::string& opt
   return static_cast<int>(fonts.faces.size());
 }
 
-void font_select(int handle) {
+void font_select(int handle, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   const FontFace* face = font_face(handle);
   if (!face) {

@@ -176,12 +176,10 @@ int reported_column() { return screen.pending_wrap ? 1 : screen.column; }
 
 }  // namespace
 
-void text_color(int fg) {
-  if (step_failed()) return;
-  text_color(fg, screen.bg);
-}
+void text_color(int fg, std::source_location loc) { text_color(fg, screen.bg, loc); }
 
-void text_color(int fg, int bg) {
+void text_color(int fg, int bg, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if (fg < 0 || fg > 31 || bg < 0 || bg > 15) return error_raise(5);
   std::lock_guard lock(screen_mutex);
@@ -190,7 +188,9 @@ void text_color(int fg, int bg) {
   screen.attribute = text_attribute(fg, bg);
 }
 
-void text_locate(std::optional<int> row, std::optional<int> column, std::optional<int> visible) {
+void text_locate(std::optional<int> row, std::optional<int> column, std::optional<int> visible,
+                 std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if ((row && (*row < 1 || *row > text_rows)) ||
       (column && (*column < 1 || *column > text_columns)) ||
@@ -204,7 +204,8 @@ void text_locate(std::optional<int> row, std::optional<int> column, std::optiona
   changed(lock);
 }
 
-void text_print(const std::string& item, bool line_end) {
+void text_print(const std::string& item, bool line_end, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed() || (item.empty() && !line_end)) return;
   std::unique_lock lock(screen_mutex);
   if (!item.empty()) {
@@ -217,7 +218,8 @@ void text_print(const std::string& item, bool line_end) {
 }
 
 // A pending wrap survives clearing; only positioning cancels it.
-void text_cls() {
+void text_cls(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   std::unique_lock lock(screen_mutex);
   fill_rows(1, text_rows);
@@ -226,19 +228,22 @@ void text_cls() {
   changed(lock);
 }
 
-int text_cursor_row() {
+int text_cursor_row(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   std::lock_guard lock(screen_mutex);
   return reported_row();
 }
 
-int text_cursor_column() {
+int text_cursor_column(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   std::lock_guard lock(screen_mutex);
   return reported_column();
 }
 
-void text_page_copy(int from_page, int to_page) {
+void text_page_copy(int from_page, int to_page, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if (!valid_page(from_page) || !valid_page(to_page)) return error_raise(5);
   std::unique_lock lock(screen_mutex);
@@ -248,7 +253,8 @@ void text_page_copy(int from_page, int to_page) {
   if (to_page == 0) changed(lock);
 }
 
-void text_palette(int attribute, int color64) {
+void text_palette(int attribute, int color64, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if (attribute < 0 || attribute > 15 || color64 < 0 || color64 > 63) return error_raise(5);
   std::unique_lock lock(screen_mutex);

@@ -25,15 +25,14 @@ namespace {
 // raised, 0 when none.
 template <class F>
 int raised(F&& op) {
-  step_begin(0);
-  error_target = 1;
   int number = 0;
   try {
+    StepGroup step;
+    ArmedHandler armed(1);
     op();
   } catch (const HandlerJump& jump) {
     number = jump.error;
   }
-  error_target = 0;
   return number;
 }
 
@@ -63,8 +62,6 @@ class FilesTest : public HeadlessTest {
     fs::current_path(folder_);
   }
   void TearDown() override {
-    error_target = 0;
-    step_begin(0);
     file_close_all();
     fs::current_path(previous_);
     fs::remove_all(folder_);
@@ -116,7 +113,6 @@ TEST_F(FilesTest, InputFieldsFollowTheFieldRules) {
     std::string last = "unchanged";
     EXPECT_EQ(raised([&] { last = file_input_string(1); }), 62);
     EXPECT_EQ(last, "unchanged");  // the step was abandoned
-    step_begin(0);
     file_close(1);
   }
 }
@@ -125,18 +121,22 @@ TEST_F(FilesTest, UnhandledErrorShowsTheBoxAndYesSkipsTheRestOfTheStep) {
   write_file("Fontnr.ini", "16\r\n");
   file_open("Fontnr.ini", FileMode::input, 5);
   device.answer_boxes({true});
-  step_begin(0);
-  EXPECT_EQ(file_input_string(5), "16");
-  std::string size = "x";
-  size = file_input_string(5);  // past the end
-  EXPECT_EQ(size, "");
-  EXPECT_EQ(error_last(), 62);
-  file_print(5, "ignored");  // same step: does nothing, no second box
+  unsigned failing_line = 0;
+  {
+    StepGroup step;
+    EXPECT_EQ(file_input_string(5), "16");
+    std::string size = "x";
+    failing_line = __LINE__ + 1;
+    size = file_input_string(5);  // past the end
+    EXPECT_EQ(size, "");
+    EXPECT_EQ(error_last(), 62);
+    file_print(5, "ignored");  // same step: does nothing, no second box
+  }
   ASSERT_EQ(device.events_of(DeviceEvent::Kind::box).size(), 1u);
   EXPECT_EQ(device.events_of(DeviceEvent::Kind::box)[0].lines,
-            (std::vector<std::string>{"Unhandled Error #62", "Line: 0 (in main module)",
+            (std::vector<std::string>{"Unhandled Error #62",
+                                      "Line: " + std::to_string(failing_line) + " (in main module)",
                                       "Input past end of file", "Continue?"}));
-  step_begin(0);
   file_close(5);  // the next step works again
   EXPECT_EQ(raised([] { file_print(5, "x"); }), 52);
 }
@@ -144,12 +144,9 @@ TEST_F(FilesTest, UnhandledErrorShowsTheBoxAndYesSkipsTheRestOfTheStep) {
 TEST_F(FilesTest, NoAnswerEndsTheProgramWithFilesClosed) {
   device.answer_boxes({false});
   int status = run([] {
-    TK_STEP;
     file_open("kept.txt", FileMode::output, 1);
     file_print(1, "written");
-    TK_STEP;
     file_open("nofolder\\x.txt", FileMode::output, 2);
-    TK_STEP;
     file_print(1, "never");
   });
   EXPECT_EQ(status, 0);

@@ -152,8 +152,8 @@ TEST_F(WindowSettings, RestartBringsTheDefaultsBackAndKeepsTheWindow) {
   session.then([&] {
     morse.speed_tempo = 124;  // 20 words per minute
     morse.tone_note = "N50";
-    trainer.call_sign = "PA3XYZ";
-    trainer.message_length = 500;
+    trainer.typed_text = "PA3XYZ";
+    trainer.group_count = 50;
     d.set_event_listener([&](const DeviceEvent&) {
       if (!d.window_shown()) hidden_again = true;
     });
@@ -163,8 +163,8 @@ TEST_F(WindowSettings, RestartBringsTheDefaultsBackAndKeepsTheWindow) {
     EXPECT_EQ(row_bytes(d, 1, 52, 28), "Space: 10  WPM: 12 Toon: 40 ");
     EXPECT_EQ(morse.speed_tempo, 76);
     EXPECT_EQ(morse.tone_note, "N40");
-    EXPECT_EQ(trainer.call_sign, "");
-    EXPECT_EQ(trainer.message_length, 0);
+    EXPECT_EQ(trainer.typed_text, "");
+    EXPECT_EQ(trainer.group_count, 0);
     EXPECT_EQ(trainer.ini_folder, "Inifiles\\");
     EXPECT_EQ(trainer.date_text, "Do 01.02.2024");
     EXPECT_EQ(d.window_x(), 200);

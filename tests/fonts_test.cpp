@@ -104,7 +104,6 @@ TEST_F(FontTest, MissingUnreadableOrTooHighGivesMinusOneWithoutError) {
 TEST_F(FontTest, HeightOfZeroOrLessIsError5) {
   for (long height : {0L, -3L}) {
     device.answer_box(true);
-    TK_STEP;
     EXPECT_EQ(font_load(dejavu_mono, height, "monospace"), -1);
     EXPECT_EQ(error_last(), 5);
   }
@@ -112,13 +111,11 @@ TEST_F(FontTest, HeightOfZeroOrLessIsError5) {
 }
 
 TEST_F(FontTest, SelectGivesTheWindowTheCellSizeAndMinusOneIsError258) {
-  TK_STEP;
   font_select(font_load(dejavu_mono, 20, "monospace"));
   EXPECT_EQ(device.cell_width(), 12);
   EXPECT_EQ(device.cell_height(), 20);
 
   for (int handle : {-1, 999}) {
-    TK_STEP;
     font_select(handle);
     EXPECT_EQ(error_last(), 258) << handle;
     auto boxes = device.events_of(DeviceEvent::Kind::box);

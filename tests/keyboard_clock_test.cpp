@@ -48,7 +48,6 @@ TEST_F(KeyboardTest, KeyScheduledInVirtualTimeArrivesWhileProgramPolls) {
   std::string key;
   int status = run([&] {
     while (key.empty()) {
-      TK_STEP;
       key = key_inkey();
     }
   });
@@ -149,7 +148,6 @@ TEST_F(ClockTest, DelayWaitsInVirtualTimeWithinItsRange) {
     restart_at(HeadlessDevice::default_start);
     device.answer_box(true);
     run([&] {
-      TK_STEP;
       clock_delay(c.seconds);
     });
     auto boxes = device.events_of(DeviceEvent::Kind::box);
@@ -168,7 +166,6 @@ TEST_F(ClockTest, LongestDelayIsAccepted) {
   // Served in steps, so a close request still ends it.
   device.close_at(5000);
   int status = run([] {
-    TK_STEP;
     clock_delay(2147483.647);
   });
   EXPECT_EQ(status, 0);

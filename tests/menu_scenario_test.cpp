@@ -1,6 +1,8 @@
 // The start-up screen and the main menu's key dispatch, on the whole trainer.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/headless/sim_script.h"
 #include "support/trainer_session.h"
 
@@ -123,11 +125,11 @@ TEST_F(MenuScenario, StartUpKeepsTheWorkingFolderWithAndWithoutItsRoot) {
 TEST_F(MenuScenario, EachRunStartsFromTheStartValues) {
   // Left over from an earlier run in the same process.
   morse.speed_tempo = 124;
-  trainer.call_sign = "PA3XYZ";
+  trainer.typed_text = "PA3XYZ";
   TrainerSession session;
   session.then([&] {
     EXPECT_EQ(row_bytes(session.device(), 1, 52, 28), "Space: 10  WPM: 12 Toon: 40 ");
-    EXPECT_EQ(trainer.call_sign, "");
+    EXPECT_EQ(trainer.typed_text, "");
   });
   EXPECT_EQ(session.run(), 0);
 }
@@ -263,11 +265,12 @@ TEST_F(MenuScenario, ArmedHandlerTakesTheErrorOnceThenBoxesAgain) {
   // Without "Inifiles" the end key fails at its first write. With a handler
   // armed that error goes to the handler and the full menu comes back; the
   // next time nothing is armed and the error boxes show.
+  std::optional<ArmedHandler> armed;  // kept across the steps of the session
   TrainerSession session;
   HeadlessDevice& d = session.device();
   session
-      .then([] {
-        error_target = 3;
+      .then([&] {
+        armed.emplace(3);
         key_push(key_f10);
       })
       .then([&] {

@@ -33,7 +33,6 @@ std::string padded(const std::string& text) {
 std::string wait_for_key() {
   std::string key;
   do {
-    TK_STEP;
     key = key_inkey();
   } while (key.empty());
   return key;
@@ -42,7 +41,6 @@ std::string wait_for_key() {
 // Waits for input for ever, as a menu does.
 void wait_for_ever() {
   for (;;) {
-    TK_STEP;
     key_inkey();
   }
 }
@@ -148,24 +146,18 @@ TEST(SimScript, StartTimeIsReadAndChecked) {
 TEST(SimScript, ReportsScreenEventsAndExitInOrder) {
   unsigned failing_line = 0;
   auto program = [&] {
-    TK_STEP;
     window_hide();
     window_set_title("Sim");
     window_move(10, 20);
     window_show();
-    TK_STEP;
     text_color(14, 1);
     text_locate(2, 3);
     text_print("Hallo \x03");
     wait_for_key();
-    TK_STEP;
     sound_play("MBT120L4N33");
-    TK_STEP;
     sound_tone(800, 2);
-    TK_STEP;
     shell_run_options("dir");
     failing_line = __LINE__ + 1;
-    TK_STEP;
     clock_delay(-1);
     wait_for_ever();
   };
@@ -208,7 +200,6 @@ TEST(SimScript, ReportsScreenEventsAndExitInOrder) {
 
 TEST(SimScript, ColorsShowEveryAttributeInHex) {
   auto program = [] {
-    TK_STEP;
     text_color(14, 1);
     text_locate(25, 79);
     text_print("AB");
@@ -232,7 +223,6 @@ TEST(SimScript, ColorsShowEveryAttributeInHex) {
 TEST(SimScript, WaitLetsVirtualTimePassAndTheEndClosesTheProgram) {
   auto program = [] {
     for (;;) {
-      TK_STEP;
       key_inkey();
       text_locate(1, 1);
       text_print(clock_time_string());
@@ -249,7 +239,6 @@ TEST(SimScript, TypedKeysBeyondFifteenAreLost) {
   auto program = [] {
     std::string keys = wait_for_key();
     for (std::string key; !(key = key_inkey()).empty();) keys += key;
-    TK_STEP;
     text_print(keys);
     wait_for_ever();
   };
@@ -288,7 +277,6 @@ TEST(SimScript, WavFileHoldsEverySampleQueued) {
   SimOptions options;
   options.wav_file = path;
   run_sim_script("idle", options, [] {
-    TK_STEP;
     sound_play("MBT120L64N33");  // 1/32 s, padded in front to one block
     wait_for_ever();
   });

@@ -337,13 +337,14 @@ TEST_F(TextScreenTest, PagesAreCopiedBothWaysAndMadeOnDemand) {
 }
 
 TEST_F(TextScreenTest, AFailedStepLeavesTheScreenAlone) {
-  step_begin(0);
-  text_color(40);  // error 5, answered Yes
-  ASSERT_TRUE(step_failed());
-  text_print("lost");
-  text_locate(5, 5);
+  {
+    StepGroup step;
+    text_color(40);  // error 5, answered Yes
+    ASSERT_TRUE(step_failed());
+    text_print("lost");
+    text_locate(5, 5);
+  }
   EXPECT_TRUE(row_is_blank(1));
-  step_begin(0);
   EXPECT_EQ(cursor(), std::make_pair(1, 1));
 }
 

@@ -22,62 +22,48 @@ constexpr int16_t mode_complete_groups = 6;
 constexpr int16_t mode_own_letters = 7;
 constexpr int16_t mode_lesson = 10;
 
-// Module state, in the declared order of the design. Start values: numbers
-// 0, texts empty, message_byte one zero byte.
+// Module state under the design's names, grouped by the feature that uses
+// it; a feature still to come adds its fields with it. Start values: numbers
+// 0, texts empty. gap_pause, speed_tempo, tone_note and morse_table live in
+// MorseState.
 struct TrainerState {
-  checked_array<std::string, 0, 100> folder_listing;
-  checked_array<std::string, 0, 3000> message_words;
-  checked_array<int16_t, 0, 80> letter_codes;
-  // gap_pause, speed_tempo, tone_note and morse_table live in MorseState.
-  checked_array<std::string, 0, 160> sent_groups;
-  std::string ini_folder;
-  std::string current_dir;
-  std::string current_dir_no_drive;
-  std::string date_text;
+  // Shared by the prompts, the exercises and the dialogs.
   std::string menu_key;
-  float font_size = 0;
-  int16_t function_key = 0;
-  int16_t exercise_mode = 0;
   std::string edit_text;
   float edit_exit_key = 0;
   std::string typed_text;
   std::string work_text;
-  int16_t repeat_seconds = 0;
-  int16_t group_count = 0;
-  int16_t letter_count = 0;
-  int16_t loop_index = 0;
-  int16_t group_number = 0;
-  int16_t groups_on_row = 0;
-  int32_t start_seconds = 0;
-  int32_t now_seconds = 0;
-  float letter_counter = 0;
-  int16_t random_draw = 0;
-  int16_t char_code = 0;
-  int16_t separator_flag = 0;
-  int16_t list_box_bottom = 0;
-  int16_t saved_row = 0, saved_col = 0;
+
+  // Start-up and the menu.
+  std::string ini_folder;
+  std::string current_dir;
+  std::string current_dir_no_drive;
+  std::string date_text;
+  int16_t function_key = 0;
+
+  // The window settings file.
+  float font_size = 0;
   std::string font_size_text;
   std::string saved_font_size_text;
   float font_size_check = 0;
   float window_x = 0, window_y = 0;
+
+  // The random groups and their letter set.
+  int16_t exercise_mode = 0;
+  checked_array<int16_t, 0, 80> letter_codes;
+  int16_t letter_count = 0;
+  int16_t group_count = 0;
+  int16_t group_number = 0;
+  int16_t groups_on_row = 0;
+  checked_array<std::string, 0, 160> sent_groups;
+  int32_t start_seconds = 0;
+  int32_t now_seconds = 0;
+  int16_t saved_row = 0, saved_col = 0;
+
+  // Own letters and lessons.
   std::string lesson_number_text;
   std::string lesson_file;
-  std::string listing_line;
   std::string lesson_line;
-  std::string call_sign;
-  std::string message_title;
-  int32_t message_length = 0;
-  int16_t message_word_count = 0;
-  std::string message_file_name;
-  std::string message_byte = std::string(1, '\0');
-  int16_t byte_index = 0;
-  int16_t first_page_flag = 0;
-  int16_t row_after_word = 0;
-  float listing_count = 0;
-  std::string morsetxt_folder;
-  int16_t list_top = 0;
-  float list_selected = 0;
-  int16_t list_bottom = 0, list_row = 0;
 };
 
 extern TrainerState trainer;

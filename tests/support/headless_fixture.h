@@ -40,14 +40,11 @@ class HeadlessTest : public ::testing::Test {
   int background(int r, int c) const { return (attribute(r, c) >> 4) & 7; }
   bool blinking(int r, int c) const { return (attribute(r, c) & 128) != 0; }
 
-  // The error number an operation raised (0 for none); the step is then
-  // started afresh so later operations run again.
+  // The error number that operations raised as one step (0 for none).
   int error_of(const std::function<void()>& operation) {
-    step_begin(0);
+    StepGroup step;
     operation();
-    int error = step_failed() ? error_last() : 0;
-    step_begin(0);
-    return error;
+    return step_failed() ? error_last() : 0;
   }
 
   double now_seconds() const { return static_cast<double>(device.now_us()) / 1e6; }
