@@ -13,6 +13,7 @@
 #include "ascii_case.h"
 #include "errors.h"
 #include "numbers.h"
+#include "short_names.h"
 
 namespace {
 
@@ -95,11 +96,16 @@ std::vector<std::string> folder_entries(const std::string& folder) {
 
 // The entry of `folder` that `part` names: the exact spelling when it exists,
 // else the first (in byte order) that matches without regard to case, else
-// `part` itself, so a new file keeps the case it was given.
+// the one whose short name it is, else `part` itself, so a new file keeps
+// the case it was given.
 std::string match_entry(const std::string& folder, const std::string& part) {
   if (part == "." || part == ".." || entry_exists(join(folder, part))) return part;
-  for (const std::string& name : folder_entries(folder))
+  std::vector<std::string> names = folder_entries(folder);
+  for (const std::string& name : names)
     if (ascii_same_ignoring_case(name, part)) return name;
+  std::vector<ShortName> shorts = short_names(names);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (ascii_same_ignoring_case(shorts[i].text(), part)) return names[i];
   return part;
 }
 

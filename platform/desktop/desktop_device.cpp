@@ -112,15 +112,12 @@ void DesktopDevice::critical_box(const std::string& title, const std::string& te
 }
 
 bool DesktopDevice::run_command(const std::string& command, bool shown) {
-  // The program itself with its arguments, no shell: the command line is
-  // never reinterpreted.
-  std::vector<std::string> words = command_arguments(command);
-  if (words.empty()) return false;
   // A shown command must not open behind a full-screen trainer.
   Impl* d = impl_.get();
   int mode = shown ? d->call([d] { return d->fullscreen; }) : static_cast<int>(in_window);
   if (mode != in_window) d->call([d] { d->set_fullscreen(in_window); });
-  bool started = command_spawn_and_wait(words);
+  // Programs and our own interpreter, never a shell.
+  bool started = command_run(command, command_real_starters());
   if (mode != in_window) d->call([d, mode] { d->set_fullscreen(mode); });
   return started;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/command_line.h"
 #include "platform/cp437.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
@@ -209,7 +210,9 @@ bool HeadlessDevice::run_command(const std::string& command, bool shown) {
   DeviceEvent event = make_event(DeviceEvent::Kind::run, command);
   event.flag = shown;
   log(event);
-  return command_runner_ ? command_runner_(command, shown) : true;
+  if (command_runner_) return command_runner_(command, shown);
+  // DIR and CD run for real; no program is ever started here.
+  return command_run(command, ProgramStarters{});
 }
 
 void HeadlessDevice::on_sound_play(const std::string& music_string) {

@@ -68,7 +68,8 @@ class HeadlessDevice : public Device {
   // Answers for the next error boxes, in order; unanswered boxes get Yes.
   void answer_boxes(const std::vector<bool>& answers);
   void answer_box(bool yes) { box_answers_.push_back(yes); }
-  // Replaces what a command does (default: nothing, reported as started).
+  // Replaces what a command does (default: our interpreter runs DIR and CD,
+  // no program is started, and the command counts as started).
   void on_command(std::function<bool(const std::string& command, bool shown)> runner) {
     command_runner_ = std::move(runner);
   }
