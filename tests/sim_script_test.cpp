@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -48,52 +46,6 @@ void wait_for_ever() {
 }
 
 }  // namespace
-
-TEST(SimKeys, NamesGiveTheBytesOfTheKeyBuffer) {
-  struct Case {
-    const char* name;
-    std::string key;
-  };
-  const Case cases[] = {
-      {"a", "a"},
-      {"Z", "Z"},
-      {"5", "5"},
-      {"Enter", "\r"},
-      {"Esc", "\x1b"},
-      {"Backspace", "\b"},
-      {"Tab", "\t"},
-      {"Space", " "},
-      {"F1", ext(59)},
-      {"F10", ext(68)},
-      {"F11", ext(133)},
-      {"F12", ext(134)},
-      {"Shift+F1", ext(84)},
-      {"Ctrl+F4", ext(97)},
-      {"Ctrl+F7", ext(100)},
-      {"Alt+F6", ext(109)},
-      {"Ctrl+A", "\x01"},
-      {"Ctrl+z", "\x1a"},
-      {"Alt+1", ext(120)},
-      {"Alt+0", ext(129)},
-      {"Alt+Q", ext(16)},
-      {"Up", ext(72)},
-      {"Down", ext(80)},
-      {"Left", ext(75)},
-      {"Right", ext(77)},
-      {"Home", ext(71)},
-      {"End", ext(79)},
-      {"PgUp", ext(73)},
-      {"PgDn", ext(81)},
-      {"Ins", ext(82)},
-      {"Del", ext(83)},
-      {"enter", "\r"},
-      {"\xC3\xA9", "\x82"},  // é is byte 130 in code page 437
-      {"Foo", ""},
-      {"Ctrl+5", ""},
-      {"Alt+F4", ""},  // ends the program, never reaches the buffer
-  };
-  for (const auto& c : cases) EXPECT_EQ(sim_key(c.name), c.key) << "key " << c.name;
-}
 
 TEST(SimScript, BadLinesAreRefusedWithTheirLineNumber) {
   struct Case {

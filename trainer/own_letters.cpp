@@ -1,6 +1,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/numbers.h"
 #include "platform/text_screen.h"
 #include "screen/screen_kit.h"
@@ -73,7 +74,7 @@ Next lesson_loader() {
     TK_STEP;
     file_close(lesson_file_number);
     TK_STEP;
-    trainer.edit_exit_key = 59;
+    trainer.edit_exit_key = scan_f1;
   }
   // A missing file is not reported: the previous lesson set goes on.
   TK_STEP;
