@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless/sim_script.h"
+#include "platform/headless/wav_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -244,21 +244,12 @@ TEST(SimScript, WavFileHoldsEverySampleQueued) {
     sound_play("MBT120L64N33");  // 1/32 s, padded in front to one block
     wait_for_ever();
   });
-  std::ifstream in(path, std::ios::binary);
-  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WavSound sound;
+  ASSERT_TRUE(wav_read(path, sound));
   std::remove(path.c_str());
-  ASSERT_GE(file.size(), 44u);
-  EXPECT_EQ(file.substr(0, 4), "RIFF");
-  EXPECT_EQ(file.substr(8, 8), "WAVEfmt ");
-  EXPECT_EQ(file.substr(36, 4), "data");
-  auto u32 = [&](size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(file[at + i]);
-    return v;
-  };
-  EXPECT_EQ(u32(24), 44100u);       // sample rate
-  EXPECT_EQ(u32(40), file.size() - 44);
+  EXPECT_EQ(sound.channels, 2);
+  EXPECT_EQ(sound.rate, 44100);
   // At least one whole block of 4096 sample pairs reached the file.
-  EXPECT_GE(u32(40), 4096u * 4);
-  EXPECT_EQ(u32(40) % (4096 * 4), 0u);
+  EXPECT_GE(sound.samples.size(), 4096u * 2);
+  EXPECT_EQ(sound.samples.size() % (4096 * 2), 0u);
 }

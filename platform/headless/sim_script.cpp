@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include "platform/cp437.h"
 #include "platform/headless/headless_device.h"
+#include "platform/headless/wav_file.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/numbers.h"
@@ -311,10 +311,6 @@ bool same_cells(const PageImage& a, const PageImage& b) {
   return true;
 }
 
-void put_le(std::ofstream& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 }  // namespace
 
 bool sim_parse_start(const std::string& text, LocalTime& start) {
@@ -332,27 +328,6 @@ bool sim_parse_start(const std::string& text, LocalTime& start) {
     return false;
   start = parsed;
   return true;
-}
-
-// RIFF WAVE, PCM, 2 channels, 44100 Hz, 16 bits, little-endian.
-bool sim_write_wav(const std::string& path, const std::vector<int16_t>& samples) {
-  std::ofstream out(path, std::ios::binary);
-  if (!out) return false;
-  uint32_t data_bytes = static_cast<uint32_t>(samples.size() * 2);
-  out.write("RIFF", 4);
-  put_le(out, 36 + data_bytes, 4);
-  out.write("WAVEfmt ", 8);
-  put_le(out, 16, 4);
-  put_le(out, 1, 2);  // PCM
-  put_le(out, 2, 2);
-  put_le(out, 44100, 4);
-  put_le(out, 44100 * 4, 4);
-  put_le(out, 4, 2);
-  put_le(out, 16, 2);
-  out.write("data", 4);
-  put_le(out, data_bytes, 4);
-  for (int16_t sample : samples) put_le(out, static_cast<uint16_t>(sample), 2);
-  return static_cast<bool>(out);
 }
 
 std::string run_sim_script(const std::string& script, const SimOptions& options,
@@ -373,7 +348,7 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
          ++ms)
       device.advance_ms(1);
     device.set_event_listener(nullptr);
-    if (!sim_write_wav(options.wav_file, device.headless_audio().samples()))
+    if (!wav_write(options.wav_file, device.headless_audio().samples()))
       throw SimScriptError(0, "cannot write " + options.wav_file);
   }
   return runner.take_output();

@@ -53,5 +53,3 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
 
 // "YYYY-MM-DD HH:MM:SS"; false when it is no valid date and time.
 bool sim_parse_start(const std::string& text, LocalTime& start);
-// Writes 16-bit stereo samples at 44100 Hz as a WAV file.
-bool sim_write_wav(const std::string& path, const std::vector<int16_t>& samples);
