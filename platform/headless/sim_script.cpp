@@ -173,8 +173,6 @@ std::string event_line(const DeviceEvent& event) {
 
 // ---- the run ---------------------------------------------------------------
 
-bool same_cells(const PageImage& a, const PageImage& b);
-
 class ScriptRunner {
  public:
   ScriptRunner(std::vector<Command> commands, HeadlessDevice& device, const SimOptions& options)
@@ -189,16 +187,11 @@ class ScriptRunner {
   // Called by the device wherever the program lets time pass or reads keys.
   void pace(HeadlessDevice::Pace pace) {
     using Pace = HeadlessDevice::Pace;
-    if (pace == Pace::key_read) {
-      settling_ = 0;
-      return;
-    }
+    if (pace == Pace::key_read) return;
     if (waiting_ == Waiting::time && device_.now_us() >= until_us_) waiting_ = Waiting::nothing;
-    if (waiting_ == Waiting::input && pace == Pace::empty_poll && settled())
+    if (waiting_ == Waiting::input && pace == Pace::empty_poll && device_.waiting_for_key())
       waiting_ = Waiting::nothing;
-    while (waiting_ == Waiting::nothing && next_ < commands_.size()) {
-      run(commands_[next_++], pace == Pace::empty_poll);
-    }
+    while (waiting_ == Waiting::nothing && next_ < commands_.size()) run(commands_[next_++]);
     if (waiting_ == Waiting::nothing && next_ == commands_.size()) {
       platform_request_stop();
       waiting_ = Waiting::closed;
@@ -210,24 +203,7 @@ class ScriptRunner {
  private:
   enum class Waiting { nothing, time, input, closed };
 
-  // Waiting for input: the program polled an empty key buffer three times
-  // in a row with the page unchanged, so it is going round a wait loop (a
-  // key wait first drops keys, then redraws its clock after each poll).
-  bool settled() {
-    if (key_waiting() != 0) {
-      settling_ = 0;
-      return false;
-    }
-    PageImage page = text_snapshot();
-    bool same = settling_ > 0 && same_cells(page, last_page_) &&
-                page.cursor_row == last_page_.cursor_row &&
-                page.cursor_column == last_page_.cursor_column;
-    settling_ = same ? settling_ + 1 : 1;
-    last_page_ = page;
-    return settling_ >= 3;
-  }
-
-  void run(const Command& command, bool empty_poll) {
+  void run(const Command& command) {
     switch (command.kind) {
       case Command::Kind::keys:
         for (const auto& key : command.keys) press(key);
@@ -237,8 +213,9 @@ class ScriptRunner {
         if (until_us_ > device_.now_us()) waiting_ = Waiting::time;
         break;
       case Command::Kind::idle:
-        settling_ = 0;
-        if (!(empty_poll && settled())) waiting_ = Waiting::input;
+        // The wait the device sees, counted from here on.
+        device_.watch_for_key_wait();
+        waiting_ = Waiting::input;
         break;
       case Command::Kind::screen:
         write("screen t=" + now_text());
@@ -299,17 +276,8 @@ class ScriptRunner {
   Waiting waiting_ = Waiting::nothing;
   long long until_us_ = 0;
   bool paused_ = false;
-  int settling_ = 0;  // empty polls in a row showing last_page_
-  PageImage last_page_;
   std::string output_;
 };
-
-bool same_cells(const PageImage& a, const PageImage& b) {
-  for (size_t i = 0; i < a.cells.size(); ++i)
-    if (a.cells[i].byte != b.cells[i].byte || a.cells[i].attribute != b.cells[i].attribute)
-      return false;
-  return true;
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 //   wait S           S seconds of virtual time pass
 //   idle             run until the program waits for input: it polled an
 //                    empty key buffer 3 times in a row, the page unchanged
+//                    (HeadlessDevice::waiting_for_key)
 //   screen           "screen t=T" and the 25 rows of the shown page
 //   colors           "colors t=T" and 25 rows of attribute bytes in hex
 //   cursor           "cursor ROW COL"
