@@ -11,9 +11,9 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
-using ErrorMechanismTest = HeadlessTest;
+using ErrorMechanismTest = DeviceTest;
 
 TEST_F(ErrorMechanismTest, UnhandledErrorShowsTheBoxWithStepLineAndText) {
   unsigned step_line = 0;
