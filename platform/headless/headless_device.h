@@ -77,16 +77,6 @@ class HeadlessDevice : public Device {
   // (before the clock moves on), it read a key, or time has just passed.
   enum class Pace { empty_poll, key_read, time_passed };
   void set_pace_listener(std::function<void(Pace)> pacer) { pacer_ = std::move(pacer); }
-  // The short form: idle true at an empty poll, false after time passed.
-  void set_pacer(std::function<void(bool idle)> pacer) {
-    if (!pacer) {
-      pacer_ = nullptr;
-      return;
-    }
-    pacer_ = [pacer = std::move(pacer)](Pace pace) {
-      if (pace != Pace::key_read) pacer(pace == Pace::empty_poll);
-    };
-  }
   // The program waits for a key: it polled an empty key buffer three times
   // in a row with the page unchanged, so it goes round a wait loop (a key
   // wait first drops keys, then redraws its clock after each poll; the
