@@ -1,6 +1,7 @@
 #include <string>
 
 #include "morse/morse.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/numbers.h"
 #include "platform/sound.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-const std::string escape_key(1, '\x1b');
+const std::string escape_key(1, key_escape);
 
 // Foreground play at the playback tempo, then a pause of 1/12 note.
 std::string lead_in() {

@@ -1,6 +1,7 @@
 // The single-line field editor behind every prompt.
 #include <string>
 
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "screen/screen_kit.h"
 
@@ -10,12 +11,6 @@ namespace {
 constexpr char empty_cell_glyph = '\xFA';
 constexpr char end_mark_glyph = '\x11';
 constexpr char blank_cursor_glyph = '\x16';
-
-constexpr char key_escape = 27;
-constexpr char key_enter = 13;
-constexpr char key_backspace = 8;
-constexpr int scan_up = 72, scan_left = 75, scan_right = 77, scan_end = 79;
-constexpr int scan_insert = 82, scan_delete = 83;
 
 std::string without_trailing_blanks(const std::string& text) {
   size_t end = text.find_last_not_of(' ');
@@ -144,7 +139,7 @@ KeyResult handle_key(Field& f, std::string& field_text, float& exit_key, const s
     exit_key = 1;
     return KeyResult::finish;
   }
-  if ((scan >= 59 && scan <= 68) || (scan >= 120 && scan <= 129)) {
+  if ((scan >= scan_f1 && scan <= scan_function(10)) || (scan >= scan_alt_1 && scan <= scan_alt_0)) {
     exit_key = static_cast<float>(scan);
     return KeyResult::finish;
   }

@@ -19,7 +19,7 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/short_names.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace fs = std::filesystem;
 
@@ -146,7 +146,7 @@ TEST(ShortNames, NumbersFromTenShortenThePrefix) {
 
 // ---- On a real folder ----------------------------------------------------------
 
-class FolderTest : public HeadlessTest {
+class FolderTest : public DeviceTest {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/tk_cmd_XXXXXX";

@@ -14,9 +14,9 @@
 #include "platform/runtime.h"
 #include "platform/text_screen.h"
 #include "platform/window.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
-using ErrorMechanismTest = HeadlessTest;
+using ErrorMechanismTest = DeviceTest;
 
 TEST_F(ErrorMechanismTest, UnhandledErrorShowsTheBoxWithStepLineAndText) {
   unsigned step_line = 0;

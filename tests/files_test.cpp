@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/processes.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,7 @@ std::set<std::string> names_in(const std::string& folder) {
   return names;
 }
 
-class FilesTest : public HeadlessTest {
+class FilesTest : public DeviceTest {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/tk_files_XXXXXX";

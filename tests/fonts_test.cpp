@@ -7,7 +7,7 @@
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/window.h"
-#include "support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int lowest_inked_row(const FontFace& f, uint8_t byte) {
 
 bool blank(const FontFace& f, uint8_t byte) { return lowest_inked_row(f, byte) < 0; }
 
-class FontTest : public HeadlessTest {};
+class FontTest : public DeviceTest {};
 
 }  // namespace
 

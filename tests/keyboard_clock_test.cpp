@@ -5,9 +5,9 @@
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
-using KeyboardTest = HeadlessTest;
+using KeyboardTest = DeviceTest;
 
 TEST_F(KeyboardTest, BufferHoldsFifteenKeysAndLosesTheSixteenth) {
   for (int i = 0; i < 15; ++i) EXPECT_TRUE(key_push(std::string(1, static_cast<char>('a' + i))));
@@ -56,6 +56,37 @@ TEST_F(KeyboardTest, KeyScheduledInVirtualTimeArrivesWhileProgramPolls) {
   EXPECT_EQ(device.elapsed_ms(), 250);
 }
 
+TEST_F(KeyboardTest, WaitingForAKeyIsThreeEmptyPollsOnAnUnchangedPage) {
+  // What happens before each empty poll; '.' nothing, 'p' a print, 'k' a
+  // key read, 'w' a new watch. `waiting` after each poll.
+  struct Case {
+    const char* before_polls;
+    const char* waiting;
+  };
+  const Case cases[] = {
+      {"....", "__yy"},
+      {"..p...", "____yy"},  // counted afresh from the print
+      {"..k...", "____yy"},
+      {"..w...", "____yy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before_polls);
+    restart_at(HeadlessDevice::default_start);
+    std::string waiting;
+    for (const char* event = c.before_polls; *event; ++event) {
+      if (*event == 'p') text_print("x");
+      if (*event == 'k') {
+        key_push("a");
+        key_inkey();
+      }
+      if (*event == 'w') device.watch_for_key_wait();
+      EXPECT_EQ(key_inkey(), "");
+      waiting += device.waiting_for_key() ? 'y' : '_';
+    }
+    EXPECT_EQ(waiting, c.waiting);
+  }
+}
+
 TEST_F(KeyboardTest, CloseRequestEndsAKeyWait) {
   device.close_at(40);
   bool after_wait = false;
@@ -95,7 +126,7 @@ TEST(ClockTimerValue, RoundsToTicksTiesToEvenAndWrapsAtMidnight) {
   }
 }
 
-using ClockTest = HeadlessTest;
+using ClockTest = DeviceTest;
 
 TEST_F(ClockTest, TimerFollowsVirtualTimeFromStartTimeOfDay) {
   EXPECT_EQ(clock_timer(), 36000.0f);
@@ -173,7 +204,7 @@ TEST_F(ClockTest, LongestDelayIsAccepted) {
   EXPECT_EQ(device.elapsed_ms(), 5000);
 }
 
-using WindowTest = HeadlessTest;
+using WindowTest = DeviceTest;
 
 TEST_F(WindowTest, RequestsReachTheDevice) {
   EXPECT_EQ(device.window_title(), "Untitled");

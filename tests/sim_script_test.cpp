@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless/sim_script.h"
+#include "platform/headless/wav_file.h"
 #include "platform/platform.h"
 
 namespace {
-
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -46,52 +44,6 @@ void wait_for_ever() {
 }
 
 }  // namespace
-
-TEST(SimKeys, NamesGiveTheBytesOfTheKeyBuffer) {
-  struct Case {
-    const char* name;
-    std::string key;
-  };
-  const Case cases[] = {
-      {"a", "a"},
-      {"Z", "Z"},
-      {"5", "5"},
-      {"Enter", "\r"},
-      {"Esc", "\x1b"},
-      {"Backspace", "\b"},
-      {"Tab", "\t"},
-      {"Space", " "},
-      {"F1", ext(59)},
-      {"F10", ext(68)},
-      {"F11", ext(133)},
-      {"F12", ext(134)},
-      {"Shift+F1", ext(84)},
-      {"Ctrl+F4", ext(97)},
-      {"Ctrl+F7", ext(100)},
-      {"Alt+F6", ext(109)},
-      {"Ctrl+A", "\x01"},
-      {"Ctrl+z", "\x1a"},
-      {"Alt+1", ext(120)},
-      {"Alt+0", ext(129)},
-      {"Alt+Q", ext(16)},
-      {"Up", ext(72)},
-      {"Down", ext(80)},
-      {"Left", ext(75)},
-      {"Right", ext(77)},
-      {"Home", ext(71)},
-      {"End", ext(79)},
-      {"PgUp", ext(73)},
-      {"PgDn", ext(81)},
-      {"Ins", ext(82)},
-      {"Del", ext(83)},
-      {"enter", "\r"},
-      {"\xC3\xA9", "\x82"},  // é is byte 130 in code page 437
-      {"Foo", ""},
-      {"Ctrl+5", ""},
-      {"Alt+F4", ""},  // ends the program, never reaches the buffer
-  };
-  for (const auto& c : cases) EXPECT_EQ(sim_key(c.name), c.key) << "key " << c.name;
-}
 
 TEST(SimScript, BadLinesAreRefusedWithTheirLineNumber) {
   struct Case {
@@ -280,21 +232,12 @@ TEST(SimScript, WavFileHoldsEverySampleQueued) {
     sound_play("MBT120L64N33");  // 1/32 s, padded in front to one block
     wait_for_ever();
   });
-  std::ifstream in(path, std::ios::binary);
-  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WavSound sound;
+  ASSERT_TRUE(wav_read(path, sound));
   std::remove(path.c_str());
-  ASSERT_GE(file.size(), 44u);
-  EXPECT_EQ(file.substr(0, 4), "RIFF");
-  EXPECT_EQ(file.substr(8, 8), "WAVEfmt ");
-  EXPECT_EQ(file.substr(36, 4), "data");
-  auto u32 = [&](size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(file[at + i]);
-    return v;
-  };
-  EXPECT_EQ(u32(24), 44100u);       // sample rate
-  EXPECT_EQ(u32(40), file.size() - 44);
+  EXPECT_EQ(sound.channels, 2);
+  EXPECT_EQ(sound.rate, 44100);
   // At least one whole block of 4096 sample pairs reached the file.
-  EXPECT_GE(u32(40), 4096u * 4);
-  EXPECT_EQ(u32(40) % (4096 * 4), 0u);
+  EXPECT_GE(sound.samples.size(), 4096u * 2);
+  EXPECT_EQ(sound.samples.size() % (4096 * 2), 0u);
 }

@@ -11,11 +11,11 @@
 #include "platform/music.h"
 #include "platform/sound.h"
 #include "platform/sound_stream.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
-class SoundPlayTest : public HeadlessTest {
+class SoundPlayTest : public DeviceTest {
  protected:
   // Virtual milliseconds the call took.
   long long timed(const std::function<void()>& call) {

@@ -7,11 +7,11 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/text_screen.h"
-#include "support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
-class TextScreenTest : public HeadlessTest {
+class TextScreenTest : public DeviceTest {
  protected:
   std::pair<int, int> cursor() { return {text_cursor_row(), text_cursor_column()}; }
   bool row_is_blank(int r) { return row_bytes(r) == std::string(80, ' '); }

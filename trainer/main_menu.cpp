@@ -2,6 +2,7 @@
 #include <string>
 
 #include "morse/morse.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "screen/screen_kit.h"
 #include "trainer/trainer.h"
@@ -29,7 +30,6 @@ const MenuLine menu_lessons = {20, "Lessen ............. F9"};
 const MenuLine menu_end = {22, "Einde ............. F10"};
 
 constexpr int menu_screen_page = 19;
-constexpr int scan_left = 75, scan_right = 77;
 
 void print_menu_lines(int color, const MenuLine* lines, size_t count) {
   text_color(color);
@@ -62,8 +62,8 @@ Next menu_redraw() {
 Next menu_key_loop() {
   wait_key(trainer.menu_key);
   const std::string& key = trainer.menu_key;
-  if (key == std::string{'\0', static_cast<char>(scan_left)}) return font_size_keys(-1);
-  if (key == std::string{'\0', static_cast<char>(scan_right)}) return font_size_keys(+1);
+  if (key == scan_key(scan_left)) return font_size_keys(-1);
+  if (key == scan_key(scan_right)) return font_size_keys(+1);
   if (key == "I") return show_help();
   if (key.size() != 2) return Next::menu_key_loop;
   trainer.function_key = static_cast<int16_t>(static_cast<unsigned char>(key[1]) - 58);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/numbers.h"
 #include "platform/text_screen.h"
 #include "screen/screen_kit.h"
@@ -49,7 +50,7 @@ Next lesson_loader() {
     file_open(trainer.lesson_file, FileMode::input, lesson_file_number);
     trainer.lesson_line = file_input_string(lesson_file_number);
     file_close(lesson_file_number);
-    trainer.edit_exit_key = 59;
+    trainer.edit_exit_key = scan_f1;
   }
   // A missing file is not reported: the previous lesson set goes on.
   trainer.edit_text = trainer.lesson_line;

@@ -6,6 +6,7 @@
 
 #include "morse/morse.h"
 #include "platform/clock.h"
+#include "platform/key_codes.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "platform/text_screen.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const std::string escape_key(1, '\x1b');
+const std::string escape_key(1, key_escape);
 const std::string count_hint = "Toets [F1] voor om eigen letters in te toetsen.";
 const std::string count_prompt = "Aantal random groepen (max 152): ";
 const std::string unusable_set_hint = "Geen bruikbare letters in de set. Elke toets terug.";
@@ -194,7 +195,7 @@ Next random_groups_flow(GroupsEntry entry) {
     entry = GroupsEntry::count_prompt;
 
     // own_letters_check
-    if (trainer.edit_exit_key == 59 || trainer.edit_text == "XX") {
+    if (trainer.edit_exit_key == scan_f1 || trainer.edit_text == "XX") {
       own_letters_editor();
       continue;
     }

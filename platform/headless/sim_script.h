@@ -11,6 +11,7 @@
 //   wait S           S seconds of virtual time pass
 //   idle             run until the program waits for input: it polled an
 //                    empty key buffer 3 times in a row, the page unchanged
+//                    (HeadlessDevice::waiting_for_key)
 //   screen           "screen t=T" and the 25 rows of the shown page
 //   colors           "colors t=T" and 25 rows of attribute bytes in hex
 //   cursor           "cursor ROW COL"
@@ -53,8 +54,3 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
 
 // "YYYY-MM-DD HH:MM:SS"; false when it is no valid date and time.
 bool sim_parse_start(const std::string& text, LocalTime& start);
-// The key a script name stands for (one byte, or 0 and a scan code);
-// empty when the name is unknown.
-std::string sim_key(const std::string& name);
-// Writes 16-bit stereo samples at 44100 Hz as a WAV file.
-bool sim_write_wav(const std::string& path, const std::vector<int16_t>& samples);
