@@ -211,7 +211,7 @@ TEST_F(GroupsScenario, ProgressTextBeforeEachGroup) {
   int elapsed = -1;
   at_sound(11, "lead-in of group 2", [&] {
     progress_row = row_bytes(25);
-    elapsed = trainer.now_seconds - trainer.start_seconds;
+    elapsed = seconds_since(trainer.start_seconds, trainer.now_seconds);
     EXPECT_EQ(attribute(25, 2), text_attribute(7, 0));
     EXPECT_EQ(attribute(25, 38), text_attribute(3, 0));
     EXPECT_EQ(row_bytes(1, 17, 5), "10:00");
@@ -243,22 +243,36 @@ TEST_F(GroupsScenario, StartMarkStandsWhereTheFirstGroupGoes) {
   EXPECT_EQ(mark_colour, text_attribute(3, 1));
 }
 
-TEST_F(GroupsScenario, ElapsedTimeAcrossMidnightTurnsNegative) {
+TEST_F(GroupsScenario, ElapsedTimeCountsOnAcrossMidnight) {
   new_run({2024, 2, 1, 23, 59, 57});
   start_letters("2");
   std::string progress;
   at_sound(11, "lead-in of group 2", [&] { progress = row_bytes(25, 1, 30); });
-  int elapsed = 0;
+  int elapsed = -1;
   step("totals", [&] {
-    elapsed = trainer.now_seconds - trainer.start_seconds;
+    elapsed = seconds_since(trainer.start_seconds, trainer.now_seconds);
+    EXPECT_LT(trainer.now_seconds, trainer.start_seconds);  // the timer did wrap
     EXPECT_EQ(row_bytes(25), centred("Totaal 2 groepen.(" + num_print_form(elapsed) +
                                      " sec.).  Printen.  Elke andere toets menu."));
   });
   run();
-  // The timer started again at 0: nothing corrects the difference.
-  EXPECT_LT(elapsed, -86000);
+  // Two groups at 12 words per minute take several seconds, midnight or not.
+  EXPECT_GE(elapsed, 6);
+  EXPECT_LE(elapsed, 20);
   EXPECT_EQ(progress.substr(0, 6), " Tijd:");
-  EXPECT_EQ(progress[6], '-');
+  EXPECT_EQ(progress[6], ' ');
+  EXPECT_NE(progress[7], '-');
+}
+
+TEST(SecondsSince, NeverNegativeAcrossMidnight) {
+  struct Case {
+    int32_t start, now, expected;
+  };
+  const Case cases[] = {
+      {100, 105, 5}, {100, 100, 0}, {86398, 3, 5}, {86399, 0, 1}, {0, 86399, 86399},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(seconds_since(c.start, c.now), c.expected) << c.start << " to " << c.now;
 }
 
 TEST_F(GroupsScenario, OneGroupNeverRewritesTheProgressText) {
@@ -318,7 +332,7 @@ TEST_F(GroupsScenario, TotalsLineAndAnyKeyToTheMenu) {
     new_run();
     start_letters("2");
     step("totals line", [&] {
-      const int seconds = trainer.now_seconds - trainer.start_seconds;
+      const int seconds = seconds_since(trainer.start_seconds, trainer.now_seconds);
       EXPECT_GE(seconds, 6);
       const std::string shown = "Totaal 2 groepen.(" + num_print_form(seconds) +
                                 " sec.).  Printen.  Elke andere toets menu.";
@@ -340,7 +354,7 @@ TEST_F(GroupsScenario, TotalsOfThirtySixGroupsAtTopSpeedStartInColumn8) {
   type("35\r");
   start_letters("36");
   step("totals", [&] {
-    const int seconds = trainer.now_seconds - trainer.start_seconds;
+    const int seconds = seconds_since(trainer.start_seconds, trainer.now_seconds);
     ASSERT_GE(seconds, 100);
     ASSERT_LE(seconds, 999);
     std::string expected(80, ' ');

@@ -27,7 +27,6 @@ constexpr int16_t max_groups = 152;
 constexpr int first_drawable_code = 43;
 constexpr int last_drawable_code = 92;
 
-int32_t whole_seconds(float timer) { return static_cast<int32_t>(num_round(timer)); }
 
 void show_count_prompt() {
   clear_input_band();
@@ -111,7 +110,7 @@ void show_progress() {
   trainer.now_seconds = whole_seconds(clock_timer());
   text_locate(25, 2);
   text_print("Tijd:");
-  text_print(num_item(trainer.now_seconds - trainer.start_seconds));
+  text_print(num_item(seconds_since(trainer.start_seconds, trainer.now_seconds)));
   text_print("sec. Groep:");
   text_print(num_item(trainer.group_number));
   text_print("-");
@@ -126,7 +125,7 @@ Next groups_summary() {
   trainer.sent_groups[trainer.group_number] = groups_end_mark;
   trainer.now_seconds = whole_seconds(clock_timer());
   show_status_line("Totaal" + num_print_form(trainer.group_number - 1) + " groepen.(" +
-                   num_print_form(trainer.now_seconds - trainer.start_seconds) +
+                   num_print_form(seconds_since(trainer.start_seconds, trainer.now_seconds)) +
                    " sec.).  [P]rinten.  Elke andere toets menu.");
   wait_key(trainer.edit_text);
   // The printout of the groups is still to come; every key leads to the menu.

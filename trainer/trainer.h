@@ -71,6 +71,12 @@ extern TrainerState trainer;
 // The trainer's entry, run once on the program thread.
 void trainer_main();
 
+// clock_timer in whole seconds, rounded with ties to even.
+int32_t whole_seconds(float timer);
+// Seconds from one whole timer reading to a later one. The timer starts again
+// at 0 at midnight, so the difference is taken modulo a day: never negative.
+int32_t seconds_since(int32_t start, int32_t now);
+
 // Start-up and menu (the spine).
 void trainer_start_up(bool first_start);
 Next menu_full_redraw();
