@@ -4,31 +4,10 @@
 #include <optional>
 
 #include "platform/headless/sim_script.h"
+#include "tests/support/expected_screen.h"
 #include "tests/support/scenario.h"
 
 namespace {
-
-// One screen as bytes and attributes, built up from what the menu must show.
-struct ExpectedScreen {
-  std::string rows[26];
-  std::string attrs[26];
-  ExpectedScreen() {
-    for (int r = 1; r <= 25; ++r) {
-      rows[r] = std::string(80, ' ');
-      attrs[r] = std::string(80, '\0');
-    }
-  }
-  void put(int row, int col, const std::string& text, uint8_t attr) {
-    rows[row].replace(col - 1, text.size(), text);
-    attrs[row].replace(col - 1, text.size(), std::string(text.size(), static_cast<char>(attr)));
-  }
-  void frame(int top, int left, int bottom, int right, uint8_t attr) {
-    int w = right - left + 1;
-    put(top, left, "\xDA" + std::string(w - 2, '\xC4') + "\xBF", attr);
-    for (int r = top + 1; r < bottom; ++r) put(r, left, "\xB3" + std::string(w - 2, ' ') + "\xB3", attr);
-    put(bottom, left, "\xC0" + std::string(w - 2, '\xC4') + "\xD9", attr);
-  }
-};
 
 struct MenuLineCase {
   int row, col;
@@ -72,19 +51,6 @@ ExpectedScreen start_menu_screen() {
   s.put(25, 50, "Cursors \x11 \x10", 0x0E);
   s.put(25, 61, " ", 0x03);
   return s;
-}
-
-std::string shown_attrs(const HeadlessDevice& d, int row) {
-  std::string out;
-  for (uint8_t a : d.row_attributes(row)) out += static_cast<char>(a);
-  return out;
-}
-
-void expect_screen(const HeadlessDevice& d, const ExpectedScreen& s) {
-  for (int r = 1; r <= 25; ++r) {
-    EXPECT_EQ(d.screen_row_bytes(r), s.rows[r]) << "row " << r;
-    EXPECT_EQ(shown_attrs(d, r), s.attrs[r]) << "attributes of row " << r;
-  }
 }
 
 using MenuScenario = Scenario;
