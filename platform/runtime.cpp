@@ -51,6 +51,7 @@ void platform_request_stop() { runtime.stop = true; }
 void platform_request_pause() { runtime.paused = true; }
 void platform_release_pause() { runtime.paused = false; }
 bool platform_stop_requested() { return runtime.stop; }
+bool platform_pause_requested() { return runtime.paused; }
 
 void platform_serve_requests() {
   // Outside platform_run_program there is no program to end or to halt.

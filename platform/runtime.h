@@ -15,6 +15,7 @@ void platform_request_stop();
 void platform_request_pause();
 void platform_release_pause();
 bool platform_stop_requested();
+bool platform_pause_requested();
 
 // While a program runs: ends it now if a stop was requested; waits while
 // paused.

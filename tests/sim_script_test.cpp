@@ -59,6 +59,7 @@ TEST(SimScript, BadLinesAreRefusedWithTheirLineNumber) {
       {"idle\nkey", 2},
       {"key Enter Foo", 1},
       {"screen now", 1},
+      {"idle\nwait 86400.5", 2},
   };
   for (const auto& c : cases) {
     bool ran = false;
@@ -212,6 +213,8 @@ TEST(SimScript, CloseKeysEndTheProgramAndPauseSwallowsTheNextKey) {
       {"idle\nkey x Alt+F4\nidle\nscreen", ""},
       {"idle\nkey Pause q r\nwait 0.1\nclose", "r"},
       {"idle\nkey a\nidle\nclose\nkey b", "a"},
+      // A paused program waits for the key that ends the pause.
+      {"idle\nkey Pause\nidle\nkey q\nidle\nkey r\nidle", "r"},
   };
   for (const auto& c : cases) {
     std::string read;
@@ -221,6 +224,30 @@ TEST(SimScript, CloseKeysEndTheProgramAndPauseSwallowsTheNextKey) {
     auto lines = lines_of(run_sim_script(c.script, SimOptions{}, program));
     EXPECT_EQ(read, c.row1) << c.script;
     EXPECT_EQ(lines, std::vector<std::string>{"exit 0"}) << c.script;
+  }
+}
+
+TEST(SimScript, AnswersBeforeTheFirstWaitGoToTheStartUpBoxes) {
+  // Fails before its first key poll, as a start-up without its font does.
+  auto program = [] {
+    text_color(99);
+    text_color(98);
+    wait_for_ever();
+  };
+  struct Case {
+    const char* script;
+    std::vector<std::string> answers;  // "yes" or "no", box by box
+  };
+  const Case cases[] = {
+      {"answer no\nidle", {"no"}},
+      {"# the first box goes on, the second ends\nanswer yes\nscreen\nanswer no\nidle", {"yes", "no"}},
+      {"idle\nanswer no", {"yes", "yes"}},  // too late for the start-up
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> answers;
+    for (const auto& line : lines_of(run_sim_script(c.script, SimOptions{}, program)))
+      if (line.rfind("box ", 0) == 0) answers.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(answers, c.answers) << c.script;
   }
 }
 

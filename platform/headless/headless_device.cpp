@@ -126,6 +126,10 @@ void HeadlessDevice::count_settled_poll() {
   settled_page_ = page;
 }
 
+bool HeadlessDevice::waiting_for_key() const {
+  return settled_polls_ >= 3 || platform_pause_requested();
+}
+
 void HeadlessDevice::watch_for_key_wait() {
   settled_polls_ = 0;
   if (in_empty_poll_) count_settled_poll();

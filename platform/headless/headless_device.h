@@ -82,8 +82,9 @@ class HeadlessDevice : public Device {
   // in a row with the page unchanged, so it goes round a wait loop (a key
   // wait first drops keys, then redraws its clock after each poll; the
   // sender's Escape test polls too, but shows a letter after each poll).
-  // Counted from the last key read or the last watch_for_key_wait().
-  bool waiting_for_key() const { return settled_polls_ >= 3; }
+  // Counted from the last key read or the last watch_for_key_wait(). A
+  // paused program waits for the key that ends the pause.
+  bool waiting_for_key() const;
   // Starts the count afresh; at an empty poll, that poll is the first.
   void watch_for_key_wait();
   // Told of every logged event as it happens.

@@ -35,6 +35,9 @@ struct Command {
 // Keys that never reach the buffer, kept in the key list under these marks.
 const std::string request_close = "<close>";
 const std::string request_pause = "<pause>";
+
+// Virtual time runs in steps of a millisecond: a day is already a long run.
+constexpr double max_wait_seconds = 86400;
 const std::string request_none = "<none>";
 
 std::string script_key(const std::string& token) {
@@ -104,9 +107,10 @@ std::vector<Command> parse_script(const std::string& script) {
     } else if (word == "wait") {
       char* end = nullptr;
       if (args.size() == 1) command.seconds = std::strtod(args[0].c_str(), &end);
-      if (args.size() != 1 || *end != '\0' || !(command.seconds >= 0) ||
-          command.seconds > 1e7)
+      if (args.size() != 1 || *end != '\0' || !(command.seconds >= 0))
         throw SimScriptError(number, "wait needs a number of seconds");
+      if (command.seconds > max_wait_seconds)
+        throw SimScriptError(number, "wait takes at most 86400 seconds (one day)");
       command.kind = Command::Kind::wait;
     } else if (word == "answer") {
       if (args.size() != 1 || (args[0] != "yes" && args[0] != "no"))
@@ -176,7 +180,9 @@ std::string event_line(const DeviceEvent& event) {
 class ScriptRunner {
  public:
   ScriptRunner(std::vector<Command> commands, HeadlessDevice& device, const SimOptions& options)
-      : commands_(std::move(commands)), device_(device), options_(options) {}
+      : commands_(std::move(commands)), device_(device), options_(options) {
+    take_start_up_answers();
+  }
 
   void write(const std::string& line) {
     output_ += line;
@@ -189,7 +195,9 @@ class ScriptRunner {
     using Pace = HeadlessDevice::Pace;
     if (pace == Pace::key_read) return;
     if (waiting_ == Waiting::time && device_.now_us() >= until_us_) waiting_ = Waiting::nothing;
-    if (waiting_ == Waiting::input && pace == Pace::empty_poll && device_.waiting_for_key())
+    // A paused program polls no keys: it only lets time pass.
+    if (waiting_ == Waiting::input && (pace == Pace::empty_poll || paused_) &&
+        device_.waiting_for_key())
       waiting_ = Waiting::nothing;
     while (waiting_ == Waiting::nothing && next_ < commands_.size()) run(commands_[next_++]);
     if (waiting_ == Waiting::nothing && next_ == commands_.size()) {
@@ -248,6 +256,23 @@ class ScriptRunner {
         waiting_ = Waiting::closed;
         break;
     }
+  }
+
+  // Boxes of the start-up come before the program's first poll: answers
+  // that stand before the first idle, key or wait are theirs.
+  void take_start_up_answers() {
+    std::vector<Command> rest;
+    bool before_first_wait = true;
+    for (Command& command : commands_) {
+      if (command.kind == Command::Kind::idle || command.kind == Command::Kind::keys ||
+          command.kind == Command::Kind::wait)
+        before_first_wait = false;
+      if (before_first_wait && command.kind == Command::Kind::answer)
+        device_.answer_box(command.yes);
+      else
+        rest.push_back(std::move(command));
+    }
+    commands_ = std::move(rest);
   }
 
   void press(const std::string& key) {
