@@ -128,7 +128,7 @@ Next groups_summary() {
                    num_print_form(seconds_since(trainer.start_seconds, trainer.now_seconds)) +
                    " sec.).  [P]rinten.  Elke andere toets menu.");
   wait_key(trainer.edit_text);
-  // The printout of the groups is still to come; every key leads to the menu.
+  if (trainer.edit_text == "P") return groups_printout();
   return Next::menu_full_redraw;
 }
 

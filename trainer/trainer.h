@@ -16,6 +16,15 @@ enum class Next {
   restart_program,
 };
 
+// The numbered recovery handlers: what error_target holds while one is armed.
+enum RecoveryHandler : int {
+  handler_groups_printout = 1,   // printer_error_handler
+  handler_message_loader = 2,    // disk_error_handler
+  handler_message_printout = 3,  // printer_error_handler
+  handler_listing_file = 4,      // drive_error_handler
+  handler_listing_read = 5,      // listing_end_handler
+};
+
 // Letter-set modes of the group exercise.
 constexpr int16_t mode_letters = 5;
 constexpr int16_t mode_complete_groups = 6;
@@ -98,6 +107,10 @@ void reset_module_state();             // fresh module state, nothing armed
 Next random_groups_exercise();
 Next lesson_loader();
 void set_own_letters();
+
+// Print files; printer_error_handler serves both printouts.
+Next groups_printout();
+Next printer_error_handler();
 
 // Speed, tone and gap dialogs.
 Next wpm_dialog();

@@ -71,7 +71,11 @@ void reset_module_state() {
 }
 
 Next run_recovery_handler(int target) {
-  (void)target;
+  switch (target) {
+    case handler_groups_printout:
+    case handler_message_printout:
+      return printer_error_handler();
+  }
   return Next::menu_full_redraw;
 }
 
