@@ -206,14 +206,20 @@ TEST_F(MenuScenario, SettingsDialogEndsInTheMenuOnlyRedraw) {
 }
 
 TEST_F(MenuScenario, ArmedHandlerTakesTheErrorOnceThenBoxesAgain) {
-  // Without "Inifiles" the end key fails at its first write. With a handler
-  // armed that error goes to the handler and the full menu comes back; the
-  // next time nothing is armed and the error boxes show.
+  // Without "Inifiles" the end key fails at its first write. With the
+  // printer's handler armed that error goes to the handler: its message, a
+  // key, the full menu; the next time nothing is armed and the boxes show.
   std::optional<ArmedHandler> armed;  // kept across the steps of the run
   remove_file("Inifiles");
   step("F10 with a handler armed", [&] {
-    armed.emplace(3);
+    armed.emplace(handler_message_printout);
     press("F10");
+  });
+  step("the handler's message", [&] {
+    EXPECT_EQ(error_target, 0);
+    EXPECT_EQ(row_bytes(25, 8, 65),
+              "Foutmelding. Printer niet gereed / op on line? Elke toets verder.");
+    press("Esc");
   });
   step("the full menu again, F10", [&] {
     EXPECT_EQ(error_target, 0);
