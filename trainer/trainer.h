@@ -73,6 +73,10 @@ struct TrainerState {
   std::string lesson_number_text;
   std::string lesson_file;
   std::string lesson_line;
+
+  // Beacons.
+  std::string call_sign;
+  int16_t repeat_seconds = 0;
 };
 
 extern TrainerState trainer;
@@ -120,5 +124,9 @@ Next space_dialog();
 // Beacons, messages and help.
 Next callsign_beacon();
 Next own_text_beacon();
+// Sends beacon_text, pauses interval_seconds, and again, until Escape in a
+// transmission or a key in a pause. The sender upper-cases beacon_text, or
+// leaves the single Escape character in it.
+void run_beacon(std::string& beacon_text, int16_t interval_seconds);
 Next messages_screen_feature();  // the messages_screen redraw point
 Next show_help();
