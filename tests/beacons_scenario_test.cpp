@@ -8,6 +8,8 @@
 
 #include "platform/numbers.h"
 #include "platform/text_screen.h"
+#include "platform/audio_sink.h"
+#include "platform/sound_stream.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -575,6 +577,23 @@ TEST_F(BeaconScenario, EmptyTextWithRepeatZeroEndedByAKey) {
   const auto sent = sounds_since_mark();
   ASSERT_GE(sent.size(), 2u);
   for (const auto& s : sent) EXPECT_EQ(s, lead_in_12wpm);
+}
+
+TEST_F(BeaconScenario, BackToBackShortTransmissionsKeepTheSoundQueueShort) {
+  // Each lead-in is too short to wait by itself; without a bound the queue
+  // would grow by one every pass of the pause.
+  open_text_beacon("", "0.4");
+  keys("A");
+  wait_ms(20000);
+  step("after 20 seconds", [&] {
+    const long long queued_ms = sound_frames_ms(
+        static_cast<long long>(sound_stream().blocks_waiting()) * sound_block_frames);
+    EXPECT_LE(queued_ms, 1500);
+    EXPECT_GT(sounds().size(), 20u);
+    press("Enter");
+  });
+  step("full menu", [&] { EXPECT_TRUE(at_full_menu()); });
+  run();
 }
 
 // ---------------------------------------------------------------- midnight
