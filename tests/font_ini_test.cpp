@@ -2,6 +2,9 @@
 // keys (then a restart) and by F10 (then the end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/fonts.h"
 #include "support/trainer_session.h"
 
 using namespace tk_test;
@@ -277,4 +280,26 @@ TEST_F(WindowSettings, KeysTypedDuringTheFontSizeWaitAreDropped) {
     EXPECT_EQ(d.cell_height(), 16);
   });
   EXPECT_EQ(session.run(), 0);
+}
+
+TEST_F(WindowSettings, RestartsKeepOneFontLoaded) {
+  // At 50 cursor right writes 50 again: every round loads the largest font.
+  folder.add_ini_folder();
+  folder.write_ini("50\r\n 10 \r\n 10 \r\n");
+  TrainerSession session;
+  HeadlessDevice& d = session.device();
+  constexpr int restarts = 20;
+  size_t most_loaded = 0;
+  for (int i = 0; i < restarts; ++i)
+    session.then([&] {
+      most_loaded = std::max(most_loaded, font_table_count());
+      key_push(key_right);
+    });
+  session.then([&] {
+    EXPECT_EQ(d.cell_height(), 50);
+    EXPECT_EQ(font_table_count(), 1u);
+  });
+  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(most_loaded, 1u);
+  EXPECT_EQ(folder.ini(), "50\r\n 10 \r\n 10 \r\n");
 }
