@@ -1,10 +1,12 @@
 // The window settings file: read at every start, written by the font-size
 // keys (then a restart) and by F10 (then the end).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
 #include "platform/fonts.h"
+#include "support/full_disk.h"
 #include "support/trainer_session.h"
 
 using namespace tk_test;
@@ -20,6 +22,8 @@ class WindowSettings : public ::testing::Test {
 const std::string box_62 = "Unhandled Error #62";
 const std::string box_76 = "Unhandled Error #76";
 const std::string box_52 = "Unhandled Error #52";
+const std::string box_70 = "Unhandled Error #70";
+const std::string box_75 = "Unhandled Error #75";
 
 }  // namespace
 
@@ -302,4 +306,65 @@ TEST_F(WindowSettings, RestartsKeepOneFontLoaded) {
   EXPECT_EQ(session.run(), 0);
   EXPECT_EQ(most_loaded, 1u);
   EXPECT_EQ(folder.ini(), "50\r\n 10 \r\n 10 \r\n");
+}
+
+TEST_F(WindowSettings, FullDiskLeavesTheFileAsItWas) {
+  const std::string stored = " 20\r\n 200 \r\n 150 \r\n";
+  struct Case {
+    const char* name;
+    std::string key;
+  };
+  const Case cases[] = {{"F10", key_f10}, {"cursor right", key_right}, {"cursor left", key_left}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.add_ini_folder();
+    folder.write_ini(stored);
+    TrainerSession session;
+    HeadlessDevice& d = session.device();
+    // After a restart the size is still the stored one.
+    session.press(c.key).then([&] { EXPECT_EQ(d.cell_height(), 20); });
+    {
+      FullDisk full;
+      EXPECT_EQ(session.run(), 0);
+    }
+    EXPECT_EQ(session.box_titles(), (std::vector<std::string>{box_75, box_75, box_75}));
+    EXPECT_EQ(folder.ini(), stored);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() / "Inifiles"),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+}
+
+TEST_F(WindowSettings, PipeAsTheFileIsRefusedWithoutWaiting) {
+  // Opened for input, a pipe without a writer would wait for one for good.
+  folder.add_ini_folder();
+  ASSERT_EQ(mkfifo(folder.ini_path().c_str(), 0644), 0);
+  TrainerSession session;
+  HeadlessDevice& d = session.device();
+  session.then([&] {
+    EXPECT_EQ(row_bytes(d, 1, 36, 10), "Tikkerdoos");
+    EXPECT_EQ(d.cell_height(), 15);
+    key_push(key_f10);
+  });
+  session.then([] { ADD_FAILURE() << "still at the menu"; });
+  EXPECT_EQ(session.run(), 0);
+  // Start-up: the open, then the three reads of a file not open; F10: the
+  // open and the read before the write, then the write's open and prints.
+  EXPECT_EQ(session.box_titles(),
+            (std::vector<std::string>{box_70, box_52, box_52, box_52, box_70, box_52, box_70, box_52,
+                                      box_52, box_52}));
+  struct stat st;
+  ASSERT_EQ(stat(folder.ini_path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(WindowSettings, QuotedSizeOverSeveralLinesIsWrittenBackOnOneLine) {
+  // The quote runs to the end of the file, so the position items are missing.
+  folder.add_ini_folder();
+  folder.write_ini("\"16\r\n 200 \r\n 150 \r\n");
+  TrainerSession session;
+  session.press(key_f10).then([] { ADD_FAILURE() << "still at the menu"; });
+  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(session.box_titles(), (std::vector<std::string>{box_62, box_62}));
+  EXPECT_EQ(folder.ini(), "16 200  150 \r\n 0 \r\n 0 \r\n");
 }

@@ -1,6 +1,7 @@
 // The random groups exercise, own letters and lessons, driven through the
 // whole trainer on the headless device.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <string>
@@ -618,6 +619,20 @@ TEST_F(LessonScenario, LessonWithoutDrawableCharacterIsRefused) {
     key_push(" ");
   });
   at_wait([&] { EXPECT_TRUE(at_count_prompt()); });
+  run_trainer();
+  EXPECT_TRUE(all_actions_ran());
+}
+
+TEST_F(LessonScenario, PipeAsLessonFileIsRefusedWithoutWaiting) {
+  // Opened for input, a pipe without a writer would wait for one for good.
+  ASSERT_EQ(mkfifo("Morseles/les1.txt", 0644), 0);
+  open_lesson("1");
+  at_wait([&] {
+    std::vector<std::string> titles;
+    for (const auto& box : error_boxes()) titles.push_back(box.lines.at(0));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Unhandled Error #70", "Unhandled Error #52"}));
+    expect_editor_offers("");
+  });
   run_trainer();
   EXPECT_TRUE(all_actions_ran());
 }
