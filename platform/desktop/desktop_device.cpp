@@ -82,15 +82,17 @@ void DesktopDevice::window_move(long x, long y) {
 
 long DesktopDevice::window_x() {
   return impl_->call([d = impl_.get()] {
-    d->read_position();
-    return d->last_x;
+    long x, y;
+    d->program_position(x, y);
+    return x;
   });
 }
 
 long DesktopDevice::window_y() {
   return impl_->call([d = impl_.get()] {
-    d->read_position();
-    return d->last_y;
+    long x, y;
+    d->program_position(x, y);
+    return y;
   });
 }
 
