@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ascii_case.h"
@@ -30,6 +32,11 @@ struct OpenFile {
   // Byte access: next byte to read, from 0; past_end after a read beyond it.
   long long position = 0;
   bool past_end = false;
+  // Replace mode: the file this one takes the place of at close (empty when
+  // it is written in place), its own name, and whether a write failed.
+  std::string replaces;
+  std::string written_path;
+  bool write_failed = false;
 };
 
 struct FileTable {
@@ -173,7 +180,8 @@ int open_error_number(int err, const ProgramPath& p, FileMode mode) {
 int open_flags(FileMode mode) {
   switch (mode) {
     case FileMode::input: return O_RDONLY;
-    case FileMode::output: return O_WRONLY | O_CREAT | O_TRUNC;
+    case FileMode::output:
+    case FileMode::replace: return O_WRONLY | O_CREAT | O_TRUNC;
     case FileMode::append: return O_WRONLY | O_CREAT | O_APPEND;
     case FileMode::binary: return O_RDWR | O_CREAT;
   }
@@ -187,22 +195,91 @@ int open_retrying(const std::string& path, int flags) {
   return fd;
 }
 
+// Pipes, devices and sockets are no data files: opening one could block or
+// act on the device. They fail as a folder does.
+bool is_other_than_plain_file(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+int refused_as_folder(const ProgramPath& p, FileMode mode) { return -open_error_number(EISDIR, p, mode); }
+
+// The name a replace-mode file is written under until it is complete: beside
+// the old one, so the rename stays on one file system.
+std::string replacement_path(const std::string& target) {
+  return target + "." + std::to_string(getpid()) + ".new";
+}
+
+// Opens the file that is to replace `real`; returns the descriptor or an
+// error number (negative). Where the folder takes no new file but the old
+// one may be written, it is written in place as output mode does.
+int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f) {
+  struct stat old;
+  bool exists = stat(real.c_str(), &old) == 0;
+  if (exists) {
+    // The rename would ignore the old file's own permission: ask it first.
+    int probe = open_retrying(real, O_WRONLY | O_NONBLOCK);
+    if (probe < 0) return -open_error_number(errno, p, FileMode::output);
+    close(probe);
+  }
+  std::string target = real;
+  if (char* linked = exists ? realpath(real.c_str(), nullptr) : nullptr) {
+    target = linked;  // replace what a link points to, not the link
+    free(linked);
+  }
+  std::string written = replacement_path(target);
+  int fd = open_retrying(written, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    fd = open_retrying(real, open_flags(FileMode::output));
+    return fd < 0 ? -open_error_number(errno, p, FileMode::output) : fd;
+  }
+  if (fd < 0) return -open_error_number(errno, p, FileMode::output);
+  if (exists) {
+    // The old file's owner and permission where we may; not fatal where not.
+    [[maybe_unused]] int owned = fchown(fd, old.st_uid, old.st_gid);
+    fchmod(fd, old.st_mode & 07777);
+  }
+  f.replaces = target;
+  f.written_path = written;
+  return fd;
+}
+
 // Opens the real file; returns the descriptor or an error number (negative).
-int open_real_file(const ProgramPath& p, FileMode mode) {
+int open_real_file(const ProgramPath& p, FileMode mode, OpenFile& f) {
   std::string real = resolve_parts(p, p.parts.size());
-  int fd = open_retrying(real, open_flags(mode));
+  if (is_other_than_plain_file(real)) return refused_as_folder(p, mode);
+  if (mode == FileMode::replace) return open_replacement(p, real, f);
+  // Non-blocking, in case a pipe took the file's place since the test above.
+  int fd = open_retrying(real, open_flags(mode) | O_NONBLOCK);
   // Byte access only ever reads here, so a file we may read but not write
   // still opens.
   if (fd < 0 && mode == FileMode::binary && (errno == EACCES || errno == EROFS) &&
       entry_exists(real))
-    fd = open_retrying(real, O_RDONLY);
+    fd = open_retrying(real, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return -open_error_number(errno, p, mode);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
     close(fd);
-    return -open_error_number(EISDIR, p, mode);
+    return refused_as_folder(p, mode);
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+// Closes a file. A replace-mode one takes the old one's place when `finish`
+// is set and every write succeeded, else it is removed. False when taking
+// that place failed.
+bool close_file(OpenFile& f, bool finish) {
+  if (f.replaces.empty()) {
+    close(f.fd);
+    return true;
+  }
+  bool complete = finish && !f.write_failed;
+  bool replaced = complete && fsync(f.fd) == 0;
+  replaced = close(f.fd) == 0 && replaced;
+  replaced = replaced && rename(f.written_path.c_str(), f.replaces.c_str()) == 0;
+  if (!replaced) unlink(f.written_path.c_str());
+  return replaced || !complete;
 }
 
 // The open file under `number` for one of `modes`: error 52 when the number
@@ -369,9 +446,9 @@ void file_open(const std::string& path, FileMode mode, int file_number, std::sou
   if (files.open.count(file_number)) return error_raise(55);
   ProgramPath p = split_path(path);
   if (!valid_file_path(p)) return error_raise(64);
-  int fd = open_real_file(p, mode);
-  if (fd < 0) return error_raise(-fd);
   OpenFile f;
+  int fd = open_real_file(p, mode, f);
+  if (fd < 0) return error_raise(-fd);
   f.fd = fd;
   f.mode = mode;
   files.open[file_number] = std::move(f);
@@ -398,9 +475,12 @@ double file_input_number(int file_number, std::source_location loc) {
 void file_print(int file_number, const std::string& item, bool line_end, std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return;
-  OpenFile* f = file_for(file_number, {FileMode::output, FileMode::append});
+  OpenFile* f = file_for(file_number, {FileMode::output, FileMode::append, FileMode::replace});
   if (!f) return;
-  if (!write_all(f->fd, line_end ? item + "\r\n" : item)) error_raise(75);
+  if (!write_all(f->fd, line_end ? item + "\r\n" : item)) {
+    f->write_failed = true;
+    error_raise(75);
+  }
 }
 
 void file_get(int file_number, std::string& buffer, long position, std::source_location loc) {
@@ -426,7 +506,7 @@ long file_length(int file_number, std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return 0;
   OpenFile* f = file_for(file_number, {FileMode::input, FileMode::output, FileMode::append,
-                                       FileMode::binary});
+                                       FileMode::binary, FileMode::replace});
   struct stat st;
   if (!f || fstat(f->fd, &st) != 0) return 0;
   return long(st.st_size);
@@ -437,18 +517,22 @@ void file_close(int file_number, std::source_location loc) {
   if (step_failed()) return;
   auto it = files.open.find(file_number);
   if (it == files.open.end()) return;
-  close(it->second.fd);
+  bool closed = close_file(it->second, true);
   files.open.erase(it);
+  if (!closed) error_raise(75);
 }
 
 void file_close_all(std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return;
-  file_table_reset();
+  bool closed = true;
+  for (auto& [number, f] : files.open) closed = close_file(f, true) && closed;
+  files = FileTable{};
+  if (!closed) error_raise(75);
 }
 
 void file_table_reset() {
-  for (auto& [number, f] : files.open) close(f.fd);
+  for (auto& [number, f] : files.open) close_file(f, false);
   files = FileTable{};
 }
 

@@ -4,7 +4,10 @@
 #include <source_location>
 #include <string>
 
-enum class FileMode { input, output, append, binary };
+// replace: written like output, but beside the old file, which it takes the
+// place of at file_close only when every write succeeded; a failed or
+// interrupted write leaves the old file as it was.
+enum class FileMode { input, output, append, binary, replace };
 
 void file_open(const std::string& path, FileMode mode, int file_number,
                std::source_location loc = std::source_location::current());
@@ -20,6 +23,7 @@ void file_print(int file_number, const std::string& item, bool line_end = true,
 void file_get(int file_number, std::string& buffer, long position = 0,
               std::source_location loc = std::source_location::current());
 long file_length(int file_number, std::source_location loc = std::source_location::current());
+// A replace-mode file that cannot take the old one's place is error 75.
 void file_close(int file_number, std::source_location loc = std::source_location::current());
 void file_close_all(std::source_location loc = std::source_location::current());
 void file_kill(const std::string& pattern,
@@ -32,5 +36,6 @@ bool file_eof(int file_number, std::source_location loc = std::source_location::
 // existing components), for devices and tests.
 std::string file_resolve_path(const std::string& path);
 // Closes every file outside the error rules (platform_attach and the end of
-// the program, which a failed step or a stop request must not skip).
+// the program, which a failed step or a stop request must not skip). A
+// replace-mode file still open then was not finished: the old one stays.
 void file_table_reset();

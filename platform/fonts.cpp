@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 
 #include "ascii_case.h"
@@ -26,7 +27,9 @@ namespace {
 constexpr long font_max_height = 2048;
 
 struct FontTable {
-  std::vector<std::unique_ptr<FontFace>> faces;  // handle n is faces[n - 1]
+  std::map<int, std::unique_ptr<FontFace>> faces;  // by handle
+  int last_handle = 0;
+  int selected = 0;  // handle of the screen font, 0 for the built-in one
 };
 
 FontTable fonts;
@@ -180,9 +183,11 @@ const FontFace& font_builtin() {
 }
 
 const FontFace* font_face(int handle) {
-  if (handle < 1 || handle > static_cast<int>(fonts.faces.size())) return nullptr;
-  return fonts.faces[handle - 1].get();
+  auto it = fonts.faces.find(handle);
+  return it == fonts.faces.end() ? nullptr : it->second.get();
 }
+
+size_t font_table_count() { return fonts.faces.size(); }
 
 void font_reset() { fonts = FontTable{}; }
 
@@ -202,8 +207,10 @@ int font_load(const std::string& file, long pixel_height, const std::string& opt
   if (!read_file(path, bytes)) return -1;
   auto font = render_font(bytes, pixel_height);
   if (!font) return -1;
-  fonts.faces.push_back(std::move(font));
-  return static_cast<int>(fonts.faces.size());
+  // Handles are never reused, so an old one cannot name a newer font.
+  int handle = ++fonts.last_handle;
+  fonts.faces[handle] = std::move(font);
+  return handle;
 }
 
 void font_select(int handle, std::source_location loc) {
@@ -215,4 +222,10 @@ void font_select(int handle, std::source_location loc) {
     return;
   }
   platform_device().window_font(face);
+  // Every restart loads the font anew; the one the screen showed until now
+  // is of no further use, and the device has taken the new one.
+  if (fonts.selected != handle) {
+    fonts.faces.erase(fonts.selected);
+    fonts.selected = handle;
+  }
 }

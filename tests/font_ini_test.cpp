@@ -1,7 +1,13 @@
 // The window settings file: read at every start, written by the font-size
 // keys (then a restart) and by F10 (then the end).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/fonts.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -21,6 +27,8 @@ class WindowSettings : public Scenario {
 const std::string box_62 = "Unhandled Error #62";
 const std::string box_76 = "Unhandled Error #76";
 const std::string box_52 = "Unhandled Error #52";
+const std::string box_70 = "Unhandled Error #70";
+const std::string box_75 = "Unhandled Error #75";
 
 }  // namespace
 
@@ -265,4 +273,78 @@ TEST_F(WindowSettings, KeysTypedDuringTheFontSizeWaitAreDropped) {
     EXPECT_EQ(device.cell_height(), 16);
   });
   EXPECT_EQ(run(), 0);
+}
+
+TEST_F(WindowSettings, RestartsKeepOneFontLoaded) {
+  // At 50 cursor right writes 50 again: every round loads the largest font.
+  set_ini("50\r\n 10 \r\n 10 \r\n");
+  constexpr int restarts = 20;
+  size_t most_loaded = 0;
+  for (int i = 0; i < restarts; ++i)
+    step("restart " + std::to_string(i + 1), [&] {
+      most_loaded = std::max(most_loaded, font_table_count());
+      press("Right");
+    });
+  step("menu after the last restart", [&] {
+    EXPECT_EQ(device.cell_height(), 50);
+    EXPECT_EQ(font_table_count(), 1u);
+  });
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(most_loaded, 1u);
+  EXPECT_EQ(ini(), "50\r\n 10 \r\n 10 \r\n");
+}
+
+TEST_F(WindowSettings, FullDiskLeavesTheFileAsItWas) {
+  const std::string stored = " 20\r\n 200 \r\n 150 \r\n";
+  for (const char* key : {"F10", "Right", "Left"}) {
+    SCOPED_TRACE(key);
+    new_run();
+    set_ini(stored.c_str());
+    keys(key);
+    // After a restart the size is still the stored one; F10 ends the program.
+    if (std::string(key) == "F10")
+      expect_end();
+    else
+      step("menu after the restart", [&] { EXPECT_EQ(device.cell_height(), 20); });
+    {
+      FullDisk full;
+      EXPECT_EQ(run(), 0);
+    }
+    EXPECT_EQ(box_titles(), (std::vector<std::string>{box_75, box_75, box_75}));
+    EXPECT_EQ(ini(), stored);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder() / "Inifiles"),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+}
+
+TEST_F(WindowSettings, PipeAsTheFileIsRefusedWithoutWaiting) {
+  // Opened for input, a pipe without a writer would wait for one for good.
+  remove_file(ini_file);
+  ASSERT_EQ(mkfifo((folder() / ini_file).c_str(), 0644), 0);
+  step("menu", [&] {
+    EXPECT_EQ(row_bytes(1, 36, 10), "Tikkerdoos");
+    EXPECT_EQ(device.cell_height(), 15);
+    press("F10");
+  });
+  expect_end();
+  EXPECT_EQ(run(), 0);
+  // Start-up: the open, then the three reads of a file not open; F10: the
+  // open and the read before the write, then the write's open and prints.
+  EXPECT_EQ(box_titles(),
+            (std::vector<std::string>{box_70, box_52, box_52, box_52, box_70, box_52, box_70, box_52,
+                                      box_52, box_52}));
+  struct stat st;
+  ASSERT_EQ(stat((folder() / ini_file).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(WindowSettings, QuotedSizeOverSeveralLinesIsWrittenBackOnOneLine) {
+  // The quote runs to the end of the file, so the position items are missing.
+  set_ini("\"16\r\n 200 \r\n 150 \r\n");
+  keys("F10");
+  expect_end();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(box_titles(), (std::vector<std::string>{box_62, box_62}));
+  EXPECT_EQ(ini(), "16 200  150 \r\n 0 \r\n 0 \r\n");
 }

@@ -125,3 +125,28 @@ TEST_F(FontTest, SelectGivesTheWindowTheCellSizeAndMinusOneIsError258) {
   // The font the screen had stays.
   EXPECT_EQ(device.cell_width(), 12);
 }
+
+TEST_F(FontTest, SelectingAFontReleasesTheOneSelectedBefore) {
+  int first = font_load(dejavu_mono, 16, "monospace");
+  int unselected = font_load(dejavu_mono, 18, "monospace");
+  int second = font_load(dejavu_mono, 20, "monospace");
+  ASSERT_EQ(font_table_count(), 3u);
+  font_select(first);
+  font_select(first);
+  EXPECT_EQ(font_table_count(), 3u);
+  font_select(second);
+  // The screen shows the new font; the old one is gone, the one never
+  // selected is kept.
+  EXPECT_EQ(device.cell_height(), 20);
+  EXPECT_EQ(font_table_count(), 2u);
+  EXPECT_EQ(font_face(first), nullptr);
+  EXPECT_NE(font_face(unselected), nullptr);
+  // A released handle stays invalid; new fonts get new handles.
+  device.answer_box(true);
+  font_select(first);
+  EXPECT_EQ(error_last(), 258);
+  EXPECT_EQ(device.cell_height(), 20);
+  int third = font_load(dejavu_mono, 16, "monospace");
+  EXPECT_NE(third, first);
+  EXPECT_GT(third, second);
+}

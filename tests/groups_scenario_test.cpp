@@ -1,6 +1,7 @@
 // The random groups exercise, own letters and lessons, driven through the
 // whole trainer on the headless device.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <string>
@@ -623,6 +624,19 @@ TEST_F(LessonScenario, LessonWithoutDrawableCharacterIsRefused) {
     press("Space");
   });
   step("count prompt", [&] { EXPECT_TRUE(at_count_prompt()); });
+  run();
+}
+
+TEST_F(LessonScenario, PipeAsLessonFileIsRefusedWithoutWaiting) {
+  // Opened for input, a pipe without a writer would wait for one for good.
+  ASSERT_EQ(mkfifo("Morseles/les1.txt", 0644), 0);
+  open_lesson("1");
+  step("editor", [&] {
+    std::vector<std::string> titles;
+    for (const auto& box : error_boxes()) titles.push_back(box.lines.at(0));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Unhandled Error #70", "Unhandled Error #52"}));
+    expect_editor_offers("");
+  });
   run();
 }
 

@@ -11,11 +11,19 @@ namespace {
 
 std::string settings_path() { return trainer.ini_folder + font_ini_name; }
 
-// The one writer of the file: three lines, then every file is closed.
+// A quoted first field may run over several lines; written back as read it
+// would push the position out of lines 2 and 3.
+std::string without_line_ends(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+  return text;
+}
+
+// The one writer of the file: three lines, then every file is closed. The
+// old file stays until the new one is complete.
 void write_font_ini(const std::string& size_text, const std::string& x_item,
                     const std::string& y_item) {
-  file_open(settings_path(), FileMode::output, font_ini_file_number);
-  file_print(font_ini_file_number, size_text);
+  file_open(settings_path(), FileMode::replace, font_ini_file_number);
+  file_print(font_ini_file_number, without_line_ends(size_text));
   file_print(font_ini_file_number, x_item);
   file_print(font_ini_file_number, y_item);
   file_close(font_ini_file_number);

@@ -11,6 +11,10 @@
 #include "window_thread.h"
 #include "x11_window.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 LocalTime to_local(std::time_t t) {
@@ -34,6 +38,12 @@ int DesktopDevice::run(const std::function<void()>& program, int argc, char** ar
   d.event_loop();
   logic.join();
   d.close_window();
+#if defined(__SANITIZE_ADDRESS__)
+  // freeglut's exit handler closes the display, which unloads the GL driver,
+  // and the leak checker cannot name the frames of an unloaded library. So
+  // check now, while the driver is still there to be named.
+  __lsan_do_leak_check();
+#endif
   return d.requests.status();
 }
 
@@ -72,15 +82,17 @@ void DesktopDevice::window_move(long x, long y) {
 
 long DesktopDevice::window_x() {
   return impl_->call([d = impl_.get()] {
-    d->read_position();
-    return d->last_x;
+    long x, y;
+    d->program_position(x, y);
+    return x;
   });
 }
 
 long DesktopDevice::window_y() {
   return impl_->call([d = impl_.get()] {
-    d->read_position();
-    return d->last_y;
+    long x, y;
+    d->program_position(x, y);
+    return y;
   });
 }
 
