@@ -1,8 +1,13 @@
-// Features not built yet: each goes back to the menu key wait. Remove an
-// entry here when its real implementation lands.
+// Features not built yet: each goes back to where its caller continues.
+// Remove an entry here when its real implementation lands.
 #include "trainer/trainer.h"
 
 Next callsign_beacon() { return Next::menu_key_loop; }
 Next own_text_beacon() { return Next::menu_key_loop; }
-Next messages_screen_feature() { return Next::menu_key_loop; }
 Next show_help() { return Next::menu_key_loop; }
+// P on the messages screen: until the print file is written it draws the
+// messages screen again, like any other key.
+Next message_printout() { return Next::messages_screen; }
+Next message_chooser() { return Next::messages_screen; }
+Next message_viewer() { return Next::messages_screen; }
+Next message_sender() { return Next::messages_screen; }

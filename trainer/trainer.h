@@ -56,6 +56,7 @@ struct TrainerState {
   int16_t group_number = 0;
   int16_t groups_on_row = 0;
   checked_array<std::string, 0, 160> sent_groups;
+  // The clock and cursor of the progress text, also the message sender's.
   int32_t start_seconds = 0;
   int32_t now_seconds = 0;
   int16_t saved_row = 0, saved_col = 0;
@@ -64,6 +65,20 @@ struct TrainerState {
   std::string lesson_number_text;
   std::string lesson_file;
   std::string lesson_line;
+
+  // Messages: the loaded message and its loader.
+  checked_array<std::string, 0, 3000> message_words;
+  std::string message_title;
+  int32_t message_length = 0;
+  int16_t message_word_count = 0;
+  std::string message_file_name;
+  std::string message_byte = std::string(1, '\0');
+  int16_t byte_index = 0;
+  int16_t separator_flag = 0;
+
+  // The message sender's pages.
+  int16_t first_page_flag = 0;
+  int16_t row_after_word = 0;
 };
 
 extern TrainerState trainer;
@@ -104,8 +119,17 @@ Next wpm_dialog();
 Next tone_dialog();
 Next space_dialog();
 
-// Beacons, messages and help.
+// Beacons and help.
 Next callsign_beacon();
 Next own_text_beacon();
-Next messages_screen_feature();  // the messages_screen redraw point
 Next show_help();
+
+// Messages: the screen, the chooser and its list, the loader, the viewer,
+// the sender and the printout, and their recovery handlers.
+Next messages_screen_feature();  // the messages_screen redraw point
+Next message_chooser();
+Next message_loader();
+Next message_viewer();
+Next message_sender();
+Next message_printout();
+Next disk_error_handler();  // handler 2

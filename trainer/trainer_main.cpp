@@ -71,8 +71,12 @@ void reset_module_state() {
 }
 
 Next run_recovery_handler(int target) {
-  (void)target;
-  return Next::menu_full_redraw;
+  switch (target) {
+    case 2:
+      return disk_error_handler();
+    default:
+      return Next::menu_full_redraw;
+  }
 }
 
 void trainer_main() {
