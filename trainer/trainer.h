@@ -13,6 +13,7 @@ enum class Next {
   menu_redraw,
   menu_key_loop,     // the menu key wait, without redraw
   messages_screen,
+  message_file_list,  // the chooser's list, once its listing has been read
   restart_program,
 };
 
@@ -79,6 +80,16 @@ struct TrainerState {
   // The message sender's pages.
   int16_t first_page_flag = 0;
   int16_t row_after_word = 0;
+
+  // The message file chooser and its list.
+  checked_array<std::string, 0, 100> folder_listing;
+  int16_t list_box_bottom = 0;
+  std::string listing_line;
+  float listing_count = 0;
+  std::string morsetxt_folder;
+  int16_t list_top = 0;
+  float list_selected = 0;
+  int16_t list_bottom = 0, list_row = 0;
 };
 
 extern TrainerState trainer;
@@ -128,8 +139,11 @@ Next show_help();
 // the sender and the printout, and their recovery handlers.
 Next messages_screen_feature();  // the messages_screen redraw point
 Next message_chooser();
+Next message_file_list();
 Next message_loader();
 Next message_viewer();
 Next message_sender();
 Next message_printout();
-Next disk_error_handler();  // handler 2
+Next disk_error_handler();   // handler 2
+Next drive_error_handler();  // handler 4
+Next listing_end_handler();  // handler 5

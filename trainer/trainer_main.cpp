@@ -35,6 +35,8 @@ Next run_point(Next point) {
       return menu_key_loop();
     case Next::messages_screen:
       return messages_screen_feature();
+    case Next::message_file_list:
+      return message_file_list();
     case Next::restart_program:
       restart_program();
       trainer_start_up(false);
@@ -74,6 +76,10 @@ Next run_recovery_handler(int target) {
   switch (target) {
     case 2:
       return disk_error_handler();
+    case 4:
+      return drive_error_handler();
+    case 5:
+      return listing_end_handler();
     default:
       return Next::menu_full_redraw;
   }
