@@ -8,5 +8,3 @@ Next show_help() { return Next::menu_key_loop; }
 // P on the messages screen: until the print file is written it draws the
 // messages screen again, like any other key.
 Next message_printout() { return Next::messages_screen; }
-Next message_viewer() { return Next::messages_screen; }
-Next message_sender() { return Next::messages_screen; }
