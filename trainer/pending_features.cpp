@@ -1,5 +1,7 @@
-// Features not built yet: each goes back to the menu key wait. Remove an
-// entry here when its real implementation lands.
+// Features not built yet: each goes back to where its caller continues.
+// Remove an entry here when its real implementation lands.
 #include "trainer/trainer.h"
 
-Next messages_screen_feature() { return Next::menu_key_loop; }
+// P on the messages screen: until the print file is written it draws the
+// messages screen again, like any other key.
+Next message_printout() { return Next::messages_screen; }

@@ -13,6 +13,7 @@ enum class Next {
   menu_redraw,
   menu_key_loop,     // the menu key wait, without redraw
   messages_screen,
+  message_file_list,  // the chooser's list, once its listing has been read
   restart_program,
 };
 
@@ -65,6 +66,7 @@ struct TrainerState {
   int16_t group_number = 0;
   int16_t groups_on_row = 0;
   checked_array<std::string, 0, 160> sent_groups;
+  // The clock and cursor of the progress text, also the message sender's.
   int32_t start_seconds = 0;
   int32_t now_seconds = 0;
   int16_t saved_row = 0, saved_col = 0;
@@ -77,6 +79,30 @@ struct TrainerState {
   // Beacons.
   std::string call_sign;
   int16_t repeat_seconds = 0;
+
+  // Messages: the loaded message and its loader.
+  checked_array<std::string, 0, 3000> message_words;
+  std::string message_title;
+  int32_t message_length = 0;
+  int16_t message_word_count = 0;
+  std::string message_file_name;
+  std::string message_byte = std::string(1, '\0');
+  int16_t byte_index = 0;
+  int16_t separator_flag = 0;
+
+  // The message sender's pages.
+  int16_t first_page_flag = 0;
+  int16_t row_after_word = 0;
+
+  // The message file chooser and its list.
+  checked_array<std::string, 0, 100> folder_listing;
+  int16_t list_box_bottom = 0;
+  std::string listing_line;
+  float listing_count = 0;
+  std::string morsetxt_folder;
+  int16_t list_top = 0;
+  float list_selected = 0;
+  int16_t list_bottom = 0, list_row = 0;
 };
 
 extern TrainerState trainer;
@@ -121,12 +147,24 @@ Next wpm_dialog();
 Next tone_dialog();
 Next space_dialog();
 
-// Beacons, messages and help.
+// Beacons and help.
 Next callsign_beacon();
 Next own_text_beacon();
 // Sends beacon_text, pauses interval_seconds, and again, until Escape in a
 // transmission or a key in a pause. The sender upper-cases beacon_text, or
 // leaves the single Escape character in it.
 void run_beacon(std::string& beacon_text, int16_t interval_seconds);
-Next messages_screen_feature();  // the messages_screen redraw point
 Next show_help();
+
+// Messages: the screen, the chooser and its list, the loader, the viewer,
+// the sender and the printout, and their recovery handlers.
+Next messages_screen_feature();  // the messages_screen redraw point
+Next message_chooser();
+Next message_file_list();
+Next message_loader();
+Next message_viewer();
+Next message_sender();
+Next message_printout();
+Next disk_error_handler();   // handler 2
+Next drive_error_handler();  // handler 4
+Next listing_end_handler();  // handler 5

@@ -35,6 +35,8 @@ Next run_point(Next point) {
       return menu_key_loop();
     case Next::messages_screen:
       return messages_screen_feature();
+    case Next::message_file_list:
+      return message_file_list();
     case Next::restart_program:
       restart_program();
       trainer_start_up(false);
@@ -75,8 +77,15 @@ Next run_recovery_handler(int target) {
     case handler_groups_printout:
     case handler_message_printout:
       return printer_error_handler();
+    case handler_message_loader:
+      return disk_error_handler();
+    case handler_listing_file:
+      return drive_error_handler();
+    case handler_listing_read:
+      return listing_end_handler();
+    default:
+      return Next::menu_full_redraw;
   }
-  return Next::menu_full_redraw;
 }
 
 void trainer_main() {
