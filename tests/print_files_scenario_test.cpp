@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/messages_fixture.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -164,4 +165,57 @@ TEST_F(PrintScenario, AnErrorAfterAFailedPrintoutShowsTheBoxNotTheMessage) {
   EXPECT_EQ(box_titles(),
             (std::vector<std::string>{"Unhandled Error #76", "Unhandled Error #52",
                                       "Unhandled Error #52", "Unhandled Error #52"}));
+}
+
+// ---------------------------------------------------------------- the message
+
+namespace {
+
+const std::string message_file = "temp/flmorse.txt";
+
+class MessagePrintScenario : public MessagesScenario {
+ protected:
+  std::vector<DeviceEvent> commands() const { return device.events_of(DeviceEvent::Kind::run); }
+};
+
+}  // namespace
+
+TEST_F(MessagePrintScenario, NothingLoadedGivesAnEmptyNameAndNoWords) {
+  keys_each("F5 P");
+  step("the messages screen again", [&] { EXPECT_TRUE(at_messages_screen()); });
+  run();
+  const std::string rule(79, '-');
+  EXPECT_EQ(read_file(message_file),
+            crlf + "File  bevat 0 tekens en 0 woorden." + crlf + rule + crlf + crlf + rule + crlf);
+  ASSERT_EQ(commands().size(), 1u);
+  EXPECT_EQ(commands()[0].text, "start Write.exe temp\\flmorse.txt");
+  EXPECT_FALSE(commands()[0].flag) << "shown";
+}
+
+TEST_F(MessagePrintScenario, WordsInTheirOwnCaseOnOneLine) {
+  // Blank, CR and LF separate; the CR before the LF starts an empty last word.
+  write_file("Morsetxt/hallo.txt", "Hallo WERELD cq\r\n");
+  write_file(message_file, std::string(3000, 'x'));  // an older printout
+  load_item(3);
+  keys("P");
+  step("the messages screen again", [&] { EXPECT_TRUE(at_messages_screen()); });
+  run();
+  const std::string rule(79, '-');
+  EXPECT_EQ(read_file(message_file), crlf + "File HALLO.TXT bevat 17 tekens en 4 woorden." + crlf +
+                                         rule + crlf + "Hallo WERELD cq  " + crlf + rule + crlf);
+  EXPECT_TRUE(error_boxes().empty());
+}
+
+TEST_F(MessagePrintScenario, AFailedPrintoutEndsAtTheMainMenu) {
+  remove_file("temp");
+  keys_each("F5 P");
+  step("the printer message", [&] {
+    EXPECT_EQ(row_bytes(25, 8, 65), printer_message);
+    EXPECT_EQ(error_target, 0);
+    press("Esc");
+  });
+  step("the full menu, not the messages screen", [&] { EXPECT_TRUE(at_full_menu()); });
+  run();
+  EXPECT_TRUE(commands().empty());
+  EXPECT_TRUE(error_boxes().empty());
 }

@@ -14,6 +14,11 @@ const std::string groups_hand_over = "start Write.exe temp\\Randompr.txt";
 constexpr int groups_on_a_line = 8;
 const std::string groups_rule(48, '-');
 
+const std::string message_print_file = "temp\\flmorse.txt";
+constexpr int message_print_file_number = 22;
+const std::string message_hand_over = "start Write.exe temp\\flmorse.txt";
+const std::string message_rule(79, '-');
+
 const std::string printer_message =
     "Foutmelding. Printer niet gereed / op on line? Elke toets verder.";
 
@@ -39,6 +44,34 @@ Next groups_printout() {
     shell_run_options(groups_hand_over);
   }
   return Next::menu_full_redraw;
+}
+
+// Also with nothing loaded: then the name is empty and both counts 0.
+Next message_printout() {
+  {
+    ArmedHandler armed(handler_message_printout);
+    const int file = message_print_file_number;
+    file_open(message_print_file, FileMode::output, file);
+    file_print(file, "");
+    file_print(file, "File ", false);
+    file_print(file, trainer.message_file_name, false);
+    file_print(file, " bevat", false);
+    file_print(file, num_item(trainer.message_length), false);
+    file_print(file, "tekens en", false);
+    file_print(file, num_item(trainer.message_word_count), false);
+    file_print(file, "woorden.");
+    file_print(file, message_rule);
+    // All words on one line, however long, in their own case.
+    for (int i = 1; i <= trainer.message_word_count; ++i) {
+      file_print(file, trainer.message_words[i], false);
+      file_print(file, " ", false);
+    }
+    file_print(file, "");
+    file_print(file, message_rule);
+    file_close(file);
+    shell_run_options(message_hand_over);
+  }
+  return Next::messages_screen;
 }
 
 Next printer_error_handler() {
