@@ -13,6 +13,7 @@
 
 #include "ascii_case.h"
 #include "files.h"
+#include "posix_io.h"
 #include "short_names.h"
 
 namespace {
@@ -197,16 +198,6 @@ std::string summary(long files, unsigned long long file_bytes, long folders,
          right_aligned(with_thousands(free_bytes), 15) + " bytes vrij\r\n";
 }
 
-bool write_all(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += size_t(put);
-  }
-  return true;
-}
 
 void run_dir(const InterpreterCommand& command, int out) {
   if (out < 0) return;  // no window to show it in

@@ -14,6 +14,7 @@
 
 #include "ascii_case.h"
 #include "errors.h"
+#include "posix_io.h"
 #include "numbers.h"
 #include "short_names.h"
 
@@ -369,16 +370,6 @@ bool read_field(OpenFile& f, std::string& field) {
   return true;
 }
 
-bool write_all(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += size_t(put);
-  }
-  return true;
-}
 
 // ---- Deleting ----------------------------------------------------------------
 

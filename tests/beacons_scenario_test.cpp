@@ -17,16 +17,6 @@ namespace {
 class BeaconScenario : public Scenario {
  protected:
   bool at_menu() const { return row_bytes(9, 30, 23) == "Callgever .......... F3"; }
-  // ...after a full redraw: the input band is painted over.
-  bool at_full_menu() const { return at_menu() && attribute(23, 1) == text_attribute(5, 5); }
-
-  // A row holding `text` as print_centered places it.
-  static std::string centred(const std::string& text) {
-    std::string row(80, ' ');
-    const long column = std::lrint(41 - text.size() / 2.0);  // ties to even
-    row.replace(static_cast<size_t>(column - 1), text.size(), text);
-    return row;
-  }
 
   // The field emptied with End, then the text (one key per character) and
   // Enter, in parts that fit in the key buffer.

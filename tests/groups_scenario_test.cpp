@@ -17,8 +17,6 @@ class GroupsScenario : public Scenario {
  protected:
   // The main menu is up and waits for its key.
   bool at_menu() const { return row_bytes(5, 30, 23) == "Tekst groepen .....  F1"; }
-  // ...after a full redraw: the input band is painted over.
-  bool at_full_menu() const { return at_menu() && attribute(23, 1) == text_attribute(5, 5); }
   bool at_count_prompt() const {
     return row_bytes(23, 20, 33) == "Aantal random groepen (max 152): " &&
            row_bytes(23, 53, 4) == "36\xfa\x11";
@@ -28,14 +26,6 @@ class GroupsScenario : public Scenario {
   }
   bool at_ready(int count) const {
     return row_bytes(23) == centred("Random" + num_print_form(count) + " groepen. Elke toets start");
-  }
-
-  // A row holding `text` as print_centered places it.
-  static std::string centred(const std::string& text) {
-    std::string row(80, ' ');
-    const long column = std::lrint(41 - text.size() / 2.0);  // ties to even
-    row.replace(static_cast<size_t>(column - 1), text.size(), text);
-    return row;
   }
 
   // The field emptied with End, then the text and Enter.

@@ -124,9 +124,6 @@ class HelpScenario : public Scenario {
     SCOPED_TRACE("page " + std::to_string(n));
     expect_screen(device, help_page(n), 2, 25);
   }
-  bool at_full_menu() const {
-    return row_bytes(5, 30, 23) == "Tekst groepen .....  F1" && attribute(23, 2) == work_area;
-  }
 };
 
 }  // namespace

@@ -16,9 +16,6 @@ const std::string crlf = "\r\n";
 
 class PrintScenario : public Scenario {
  protected:
-  bool at_full_menu() const {
-    return row_bytes(5, 30, 23) == "Tekst groepen .....  F1" && attribute(23, 2) == 0x55;
-  }
   // The printer message as show_status_line centres it (65 characters).
   bool shows_printer_message() const { return row_bytes(25, 8, 65) == printer_message; }
 

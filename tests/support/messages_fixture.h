@@ -33,21 +33,6 @@ class MessagesScenario : public Scenario {
 
   bool at_messages_screen() const { return row_bytes(10, 36, 11) == " Berichten "; }
   bool at_list() const { return row_bytes(3, 44, 21) == " Inhoud Map Morsetxt "; }
-  bool at_full_menu() const {
-    return row_bytes(5, 30, 23) == "Tekst groepen .....  F1" &&
-           attribute(23, 1) == text_attribute(5, 5) && attribute(12, 13) == text_attribute(5, 5);
-  }
-
-  // The column print_centered gives a text (ties to even).
-  static int column_of(const std::string& text) {
-    return static_cast<int>(std::lrint(41 - text.size() / 2.0));
-  }
-  // A row holding `text` as print_centered places it.
-  static std::string centred(const std::string& text) {
-    std::string row(80, ' ');
-    row.replace(static_cast<size_t>(column_of(text) - 1), text.size(), text);
-    return row;
-  }
   void expect_centred(int row, const std::string& text) const {
     EXPECT_EQ(row_bytes(row, column_of(text), static_cast<int>(text.size())), text)
         << "row " << row;

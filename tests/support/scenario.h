@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,24 @@ class Scenario : public DeviceTest {
   }
 
   // ---- what the run shows
+
+  // The column print_centered gives a text: 41 minus half its length, ties
+  // to even; and a whole row holding the text there.
+  static int column_of(const std::string& text) {
+    return static_cast<int>(std::lrint(41 - static_cast<double>(text.size()) / 2.0));
+  }
+  static std::string centred(const std::string& text) {
+    std::string row(80, ' ');
+    row.replace(static_cast<size_t>(column_of(text) - 1), text.size(), text);
+    return row;
+  }
+  // The main menu after a full redraw: the work area is painted over the
+  // input band and over whatever a feature drew beside the menu box.
+  bool at_full_menu() const {
+    constexpr uint8_t work_area = (5 << 4) | 5;
+    return row_bytes(5, 30, 23) == "Tekst groepen .....  F1" && attribute(23, 1) == work_area &&
+           attribute(12, 13) == work_area;
+  }
 
   // Told of every event of the device as it happens.
   void watch_events(std::function<void(const DeviceEvent&)> watcher) {
