@@ -1,5 +1,7 @@
 #include "desktop_device.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <ctime>
 #include <future>
@@ -12,6 +14,10 @@
 #include "x11_window.h"
 
 namespace {
+
+// An empty key read waits this long at most for a key or a request, so a
+// loop of key reads sleeps instead of spinning.
+constexpr auto key_read_wait = std::chrono::milliseconds(10);
 
 LocalTime to_local(std::time_t t) {
   std::tm tm{};
@@ -30,7 +36,10 @@ bool DesktopDevice::display_available(std::string& message) { return x11_display
 int DesktopDevice::run(const std::function<void()>& program, int argc, char** argv) {
   Impl& d = *impl_;
   d.open_window(argc, argv);
-  std::thread logic([&d, &program] { d.requests.finish(platform_run_program(program)); });
+  std::thread logic([&d, &program] {
+    pthread_setname_np(pthread_self(), "tk-logic");
+    d.requests.finish(platform_run_program(program));
+  });
   d.event_loop();
   logic.join();
   d.close_window();
@@ -55,8 +64,13 @@ void DesktopDevice::sleep_ms(double ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
 }
 
-void DesktopDevice::poll_idle() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+void DesktopDevice::poll_idle() { impl_->wait_for_input(key_read_wait); }
 void DesktopDevice::poll_yield() { std::this_thread::yield(); }
+
+void DesktopDevice::page_changed() {
+  impl_->page_news = true;
+  impl_->wake.signal();
+}
 
 void DesktopDevice::window_show(bool shown) {
   impl_->post([d = impl_.get(), shown] { d->show_window(shown); });

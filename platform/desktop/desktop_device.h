@@ -28,6 +28,7 @@ class DesktopDevice : public Device {
   void sleep_ms(double ms) override;
   void poll_idle() override;
   void poll_yield() override;
+  void page_changed() override;
 
   void window_show(bool shown) override;
   void window_set_title(const std::string& title) override;
