@@ -29,6 +29,8 @@ class DesktopDevice : public Device {
   void poll_idle() override;
   void poll_yield() override;
   void page_changed() override;
+  void on_sound_play(const std::string& music_string) override;
+  void on_sound_tone(double frequency, double ticks) override;
 
   void window_show(bool shown) override;
   void window_set_title(const std::string& title) override;

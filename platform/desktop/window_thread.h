@@ -59,6 +59,8 @@ struct DesktopDevice::Impl {
   std::mutex input_mutex;
   std::condition_variable input_arrived;
   uint64_t inputs = 0;
+  // Logic thread only: how long its next empty key read may wait.
+  std::chrono::milliseconds key_read_wait{1};
 
   // The screen font; the logic thread copies a newly selected one in.
   std::mutex font_mutex;
