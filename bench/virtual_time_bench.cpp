@@ -21,7 +21,6 @@ double run_once() {
   auto begin = std::chrono::steady_clock::now();
   platform_run_program([] {
     for (;;) {
-      TK_STEP;
       key_inkey();
       text_locate(1, 17);
       text_print(text_left(clock_time_string(), 5));

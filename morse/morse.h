@@ -16,6 +16,12 @@ struct MorseState {
 // The one instance; a restart assigns a fresh MorseState.
 extern MorseState morse;
 
+// The character-gap pause of each gap level 1 to 10; an empty gap_pause
+// becomes the default level at the next settings call.
+inline constexpr const char* gap_pauses[] = {"P2", "P3", "P5", "P6", "P7",
+                                             "P8", "P10", "P14", "P19", "P28"};
+constexpr int default_gap_level = 10;
+
 void apply_morse_settings(std::string& settings_command);
 void send_morse_text(std::string& morse_text);
 void parse_settings_text(std::string& settings_text);

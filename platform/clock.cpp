@@ -38,18 +38,21 @@ float clock_timer_value(long start_seconds_of_day, long long elapsed_ms) {
   return static_cast<float>(static_cast<double>(ticks) * 5.0 / 91.0);
 }
 
-float clock_timer() {
+float clock_timer(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   return clock_timer_value(clock_state.start_seconds_of_day, platform_device().elapsed_ms());
 }
 
-std::string clock_time_string() {
+std::string clock_time_string(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   LocalTime now = platform_device().local_now();
   return two_digits(now.hour) + ":" + two_digits(now.minute) + ":" + two_digits(now.second);
 }
 
-std::string clock_date_string() {
+std::string clock_date_string(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   LocalTime now = platform_device().local_now();
   char year[8];
@@ -57,7 +60,8 @@ std::string clock_date_string() {
   return two_digits(now.month) + "-" + two_digits(now.day) + "-" + year;
 }
 
-void clock_delay(double seconds) {
+void clock_delay(double seconds, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if (!(seconds >= 0 && seconds <= clock_delay_max)) {
     error_raise(5);

@@ -1,14 +1,16 @@
 #pragma once
+#include <source_location>
 #include <string>
 
 constexpr double clock_tick = 1.0 / 18.2;
 
 // Seconds since local midnight in steps of 1/18.2 s (single precision).
-float clock_timer();
-std::string clock_time_string();  // "HH:MM:SS"
-std::string clock_date_string();  // "MM-DD-YYYY"
+float clock_timer(std::source_location loc = std::source_location::current());
+// "HH:MM:SS" and "MM-DD-YYYY".
+std::string clock_time_string(std::source_location loc = std::source_location::current());
+std::string clock_date_string(std::source_location loc = std::source_location::current());
 // Waits 0 to 2147483.647 s (else error 5), serving close and pause requests.
-void clock_delay(double seconds);
+void clock_delay(double seconds, std::source_location loc = std::source_location::current());
 
 // Pure arithmetic behind clock_timer, for tests: start time of day in
 // seconds plus elapsed milliseconds, rounded and wrapped.

@@ -2,6 +2,7 @@
 // How a command line is started, for the devices that run commands. The
 // rules are those of the system's command interpreter; nothing here hands a
 // text to /bin/sh, so no byte of a command line is ever taken as shell syntax.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,31 @@ struct CommandAttempt {
 };
 std::vector<CommandAttempt> command_attempts(const std::string& line);
 
-// Starts argv[0] (searched in PATH when it holds no "/") with the arguments
-// argv, without a shell, and waits until it ends. False when it could not be
-// started.
+// The program file a program word names, "" when none: an absolute path
+// (file table rules), or a plain name found in an absolute folder of PATH.
+// Never a file of the working folder: a relative path, or a name found
+// through an empty or relative PATH entry, names nothing.
+std::string command_find_program(const std::string& word);
+
+// Starts the program argv[0] names (command_find_program) with the
+// arguments argv, without a shell, and waits until it ends. False when it
+// could not be started.
 bool command_spawn_and_wait(const std::vector<std::string>& argv);
+
+// The same, detached: in a session of its own, standard input and output on
+// /dev/null, reaped when it ends; returns as soon as it has started.
+bool command_spawn_detached(const std::vector<std::string>& argv);
+
+// How a device starts programs; an empty function starts nothing.
+struct ProgramStarters {
+  std::function<bool(const std::vector<std::string>&)> run_and_wait;
+  std::function<bool(const std::vector<std::string>&)> start_detached;
+};
+// The two spawns above.
+ProgramStarters command_real_starters();
+
+// Runs a command line through command_attempts: the whole line when it is
+// one word, then the split form, then the interpreter. The program word
+// "cmd" (any case) always is our own interpreter. True when an attempt
+// started; the interpreter always does.
+bool command_run(const std::string& line, const ProgramStarters& starters);

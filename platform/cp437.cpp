@@ -73,3 +73,33 @@ std::string cp437_to_utf8(const std::string& bytes) {
   for (unsigned char b : bytes) append_utf8(out, cp437_glyph_map[b]);
   return out;
 }
+
+int cp437_byte_of_utf8(const std::string& text, size_t& pos) {
+  const unsigned char lead = static_cast<unsigned char>(text[pos]);
+  char32_t code = 0;
+  int extra = 0;
+  if (lead < 0x80) {
+    code = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    code = lead & 0x1F;
+    extra = 1;
+  } else if ((lead & 0xF0) == 0xE0) {
+    code = lead & 0x0F;
+    extra = 2;
+  } else if ((lead & 0xF8) == 0xF0) {
+    code = lead & 0x07;
+    extra = 3;
+  } else {
+    ++pos;
+    return -1;
+  }
+  ++pos;
+  for (int i = 0; i < extra; ++i, ++pos) {
+    if (pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) return -1;
+    code = (code << 6) | (static_cast<unsigned char>(text[pos]) & 0x3F);
+  }
+  if (code < 0x80) return static_cast<int>(code);
+  for (int byte = 128; byte < 256; ++byte)
+    if (cp437_glyph_map[byte] == code) return byte;
+  return -1;
+}

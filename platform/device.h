@@ -43,7 +43,8 @@ class Device {
   virtual long window_x() = 0;
   virtual long window_y() = 0;
   virtual void window_mouse_show() = 0;
-  // The screen font changed (nullptr: the built-in 8 x 16 font).
+  // The screen font changed (nullptr: the built-in 8 x 16 font). The face
+  // stays valid until the next window_font call, no longer.
   virtual void window_font(const FontFace* face) = 0;
 
   // Boxes. error_box returns true for Yes.

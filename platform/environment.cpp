@@ -8,13 +8,15 @@
 
 #include "errors.h"
 
-std::string env_get(const std::string& name) {
+std::string env_get(const std::string& name, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   const char* value = std::getenv(name.c_str());
   return value ? value : "";
 }
 
-std::string env_current_dir() {
+std::string env_current_dir(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   std::vector<char> buffer(4096);
   while (!getcwd(buffer.data(), buffer.size())) {

@@ -4,17 +4,26 @@
 
 #include "runtime.h"
 
-int error_target = 0;
-
 namespace {
 
 struct ErrorState {
   bool step_failed = false;
   unsigned step_line = 0;
   int last_error = 0;
+  int operations_running = 0;
+  int groups_open = 0;
+  int armed_target = 0;
+  unsigned long arming = 0;  // which ArmedHandler armed armed_target
 };
 
 ErrorState errors;
+// Counts every arming ever made, so no guard mistakes a later arming for its own.
+unsigned long armings_made = 0;
+
+void begin_step() {
+  platform_serve_requests();
+  errors.step_failed = false;
+}
 
 struct ErrorText {
   int number;
@@ -35,6 +44,8 @@ constexpr ErrorText error_texts[] = {
 
 }  // namespace
 
+const int& error_target = errors.armed_target;
+
 const char* error_text_table(int number) {
   for (const auto& e : error_texts)
     if (e.number == number) return e.text;
@@ -44,9 +55,9 @@ const char* error_text_table(int number) {
 void error_raise(int number) {
   if (errors.step_failed) return;
   errors.last_error = number;
-  if (error_target != 0) {
-    int target = error_target;
-    error_target = 0;  // handled errors never nest
+  if (errors.armed_target != 0) {
+    int target = errors.armed_target;
+    errors.armed_target = 0;  // handled errors never nest
     throw HandlerJump{target, number};
   }
   char line[64];
@@ -59,20 +70,35 @@ void error_raise(int number) {
 
 bool step_failed() { return errors.step_failed; }
 
-void step_begin(unsigned line) {
-  platform_serve_requests();
-  errors.step_failed = false;
-  errors.step_line = line;
+ArmedHandler::ArmedHandler(int target) : arming_(++armings_made) {
+  errors.armed_target = target;
+  errors.arming = arming_;
 }
 
-void step_clear() { errors.step_failed = false; }
+ArmedHandler::~ArmedHandler() {
+  if (errors.arming == arming_) errors.armed_target = 0;
+}
+
+StepGroup::StepGroup() {
+  if (errors.operations_running == 0 && errors.groups_open == 0) begin_step();
+  ++errors.groups_open;
+}
+
+StepGroup::~StepGroup() { --errors.groups_open; }
+
+OperationStep::OperationStep(std::source_location loc) {
+  if (errors.operations_running == 0) {
+    if (errors.groups_open == 0) begin_step();
+    errors.step_line = loc.line();
+  }
+  ++errors.operations_running;
+}
+
+OperationStep::~OperationStep() { --errors.operations_running; }
 
 int error_last() { return errors.last_error; }
 
 void program_end() { throw ProgramEnd{0}; }
 
 // Called by platform_attach.
-void error_reset() {
-  errors = ErrorState{};
-  error_target = 0;
-}
+void error_reset() { errors = ErrorState{}; }

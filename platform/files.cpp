@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "ascii_case.h"
 #include "errors.h"
 #include "numbers.h"
+#include "short_names.h"
 
 namespace {
 
@@ -28,6 +32,11 @@ struct OpenFile {
   // Byte access: next byte to read, from 0; past_end after a read beyond it.
   long long position = 0;
   bool past_end = false;
+  // Replace mode: the file this one takes the place of at close (empty when
+  // it is written in place), its own name, and whether a write failed.
+  std::string replaces;
+  std::string written_path;
+  bool write_failed = false;
 };
 
 struct FileTable {
@@ -67,15 +76,6 @@ ProgramPath split_path(const std::string& path) {
   return p;
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
-
 std::string join(const std::string& base, const std::string& part) {
   if (base.empty()) return part;
   if (base == "/") return "/" + part;
@@ -103,11 +103,16 @@ std::vector<std::string> folder_entries(const std::string& folder) {
 
 // The entry of `folder` that `part` names: the exact spelling when it exists,
 // else the first (in byte order) that matches without regard to case, else
-// `part` itself, so a new file keeps the case it was given.
+// the one whose short name it is, else `part` itself, so a new file keeps
+// the case it was given.
 std::string match_entry(const std::string& folder, const std::string& part) {
   if (part == "." || part == ".." || entry_exists(join(folder, part))) return part;
-  for (const std::string& name : folder_entries(folder))
-    if (same_ignoring_case(name, part)) return name;
+  std::vector<std::string> names = folder_entries(folder);
+  for (const std::string& name : names)
+    if (ascii_same_ignoring_case(name, part)) return name;
+  std::vector<ShortName> shorts = short_names(names);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (ascii_same_ignoring_case(shorts[i].text(), part)) return names[i];
   return part;
 }
 
@@ -175,7 +180,8 @@ int open_error_number(int err, const ProgramPath& p, FileMode mode) {
 int open_flags(FileMode mode) {
   switch (mode) {
     case FileMode::input: return O_RDONLY;
-    case FileMode::output: return O_WRONLY | O_CREAT | O_TRUNC;
+    case FileMode::output:
+    case FileMode::replace: return O_WRONLY | O_CREAT | O_TRUNC;
     case FileMode::append: return O_WRONLY | O_CREAT | O_APPEND;
     case FileMode::binary: return O_RDWR | O_CREAT;
   }
@@ -189,22 +195,91 @@ int open_retrying(const std::string& path, int flags) {
   return fd;
 }
 
+// Pipes, devices and sockets are no data files: opening one could block or
+// act on the device. They fail as a folder does.
+bool is_other_than_plain_file(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+int refused_as_folder(const ProgramPath& p, FileMode mode) { return -open_error_number(EISDIR, p, mode); }
+
+// The name a replace-mode file is written under until it is complete: beside
+// the old one, so the rename stays on one file system.
+std::string replacement_path(const std::string& target) {
+  return target + "." + std::to_string(getpid()) + ".new";
+}
+
+// Opens the file that is to replace `real`; returns the descriptor or an
+// error number (negative). Where the folder takes no new file but the old
+// one may be written, it is written in place as output mode does.
+int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f) {
+  struct stat old;
+  bool exists = stat(real.c_str(), &old) == 0;
+  if (exists) {
+    // The rename would ignore the old file's own permission: ask it first.
+    int probe = open_retrying(real, O_WRONLY | O_NONBLOCK);
+    if (probe < 0) return -open_error_number(errno, p, FileMode::output);
+    close(probe);
+  }
+  std::string target = real;
+  if (char* linked = exists ? realpath(real.c_str(), nullptr) : nullptr) {
+    target = linked;  // replace what a link points to, not the link
+    free(linked);
+  }
+  std::string written = replacement_path(target);
+  int fd = open_retrying(written, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    fd = open_retrying(real, open_flags(FileMode::output));
+    return fd < 0 ? -open_error_number(errno, p, FileMode::output) : fd;
+  }
+  if (fd < 0) return -open_error_number(errno, p, FileMode::output);
+  if (exists) {
+    // The old file's owner and permission where we may; not fatal where not.
+    [[maybe_unused]] int owned = fchown(fd, old.st_uid, old.st_gid);
+    fchmod(fd, old.st_mode & 07777);
+  }
+  f.replaces = target;
+  f.written_path = written;
+  return fd;
+}
+
 // Opens the real file; returns the descriptor or an error number (negative).
-int open_real_file(const ProgramPath& p, FileMode mode) {
+int open_real_file(const ProgramPath& p, FileMode mode, OpenFile& f) {
   std::string real = resolve_parts(p, p.parts.size());
-  int fd = open_retrying(real, open_flags(mode));
+  if (is_other_than_plain_file(real)) return refused_as_folder(p, mode);
+  if (mode == FileMode::replace) return open_replacement(p, real, f);
+  // Non-blocking, in case a pipe took the file's place since the test above.
+  int fd = open_retrying(real, open_flags(mode) | O_NONBLOCK);
   // Byte access only ever reads here, so a file we may read but not write
   // still opens.
   if (fd < 0 && mode == FileMode::binary && (errno == EACCES || errno == EROFS) &&
       entry_exists(real))
-    fd = open_retrying(real, O_RDONLY);
+    fd = open_retrying(real, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return -open_error_number(errno, p, mode);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
     close(fd);
-    return -open_error_number(EISDIR, p, mode);
+    return refused_as_folder(p, mode);
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+// Closes a file. A replace-mode one takes the old one's place when `finish`
+// is set and every write succeeded, else it is removed. False when taking
+// that place failed.
+bool close_file(OpenFile& f, bool finish) {
+  if (f.replaces.empty()) {
+    close(f.fd);
+    return true;
+  }
+  bool complete = finish && !f.write_failed;
+  bool replaced = complete && fsync(f.fd) == 0;
+  replaced = close(f.fd) == 0 && replaced;
+  replaced = replaced && rename(f.written_path.c_str(), f.replaces.c_str()) == 0;
+  if (!replaced) unlink(f.written_path.c_str());
+  return replaced || !complete;
 }
 
 // The open file under `number` for one of `modes`: error 52 when the number
@@ -364,21 +439,23 @@ std::string file_resolve_path(const std::string& path) {
   return real;
 }
 
-void file_open(const std::string& path, FileMode mode, int file_number) {
+void file_open(const std::string& path, FileMode mode, int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if (file_number < 1) return error_raise(52);
   if (files.open.count(file_number)) return error_raise(55);
   ProgramPath p = split_path(path);
   if (!valid_file_path(p)) return error_raise(64);
-  int fd = open_real_file(p, mode);
-  if (fd < 0) return error_raise(-fd);
   OpenFile f;
+  int fd = open_real_file(p, mode, f);
+  if (fd < 0) return error_raise(-fd);
   f.fd = fd;
   f.mode = mode;
   files.open[file_number] = std::move(f);
 }
 
-std::string file_input_string(int file_number) {
+std::string file_input_string(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   OpenFile* f = file_for(file_number, {FileMode::input});
   std::string field;
@@ -386,7 +463,8 @@ std::string file_input_string(int file_number) {
   return field;
 }
 
-double file_input_number(int file_number) {
+double file_input_number(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   OpenFile* f = file_for(file_number, {FileMode::input});
   std::string field;
@@ -394,14 +472,19 @@ double file_input_number(int file_number) {
   return num_val(field);
 }
 
-void file_print(int file_number, const std::string& item, bool line_end) {
+void file_print(int file_number, const std::string& item, bool line_end, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
-  OpenFile* f = file_for(file_number, {FileMode::output, FileMode::append});
+  OpenFile* f = file_for(file_number, {FileMode::output, FileMode::append, FileMode::replace});
   if (!f) return;
-  if (!write_all(f->fd, line_end ? item + "\r\n" : item)) error_raise(75);
+  if (!write_all(f->fd, line_end ? item + "\r\n" : item)) {
+    f->write_failed = true;
+    error_raise(75);
+  }
 }
 
-void file_get(int file_number, std::string& buffer, long position) {
+void file_get(int file_number, std::string& buffer, long position, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   OpenFile* f = file_for(file_number, {FileMode::binary});
   if (!f) return;
@@ -419,30 +502,42 @@ void file_get(int file_number, std::string& buffer, long position) {
   f->position += buffer.size();
 }
 
-long file_length(int file_number) {
+long file_length(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   OpenFile* f = file_for(file_number, {FileMode::input, FileMode::output, FileMode::append,
-                                       FileMode::binary});
+                                       FileMode::binary, FileMode::replace});
   struct stat st;
   if (!f || fstat(f->fd, &st) != 0) return 0;
   return long(st.st_size);
 }
 
-void file_close(int file_number) {
+void file_close(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   auto it = files.open.find(file_number);
   if (it == files.open.end()) return;
-  close(it->second.fd);
+  bool closed = close_file(it->second, true);
   files.open.erase(it);
+  if (!closed) error_raise(75);
 }
 
-void file_close_all() {
+void file_close_all(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
-  for (auto& [number, f] : files.open) close(f.fd);
+  bool closed = true;
+  for (auto& [number, f] : files.open) closed = close_file(f, true) && closed;
+  files = FileTable{};
+  if (!closed) error_raise(75);
+}
+
+void file_table_reset() {
+  for (auto& [number, f] : files.open) close_file(f, false);
   files = FileTable{};
 }
 
-void file_kill(const std::string& pattern) {
+void file_kill(const std::string& pattern, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   ProgramPath p = split_path(pattern);
   if (p.parts.empty() || p.ends_in_separator) return error_raise(64);
@@ -461,7 +556,8 @@ void file_kill(const std::string& pattern) {
     if (unlink(real.c_str()) != 0 && errno != ENOENT) return error_raise(55);
 }
 
-bool file_exists(const std::string& path) {
+bool file_exists(const std::string& path, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return false;
   ProgramPath p = split_path(path);
   if (!valid_file_path(p)) return false;
@@ -470,7 +566,8 @@ bool file_exists(const std::string& path) {
   return stat(real.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool file_eof(int file_number) {
+bool file_eof(int file_number, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return false;
   OpenFile* f = file_for(file_number, {FileMode::input, FileMode::binary});
   if (!f) return false;

@@ -1,25 +1,41 @@
 #pragma once
 // The file table. Paths may use "\" or "/"; every component matches without
 // regard to case; a new file keeps the case it was given.
+#include <source_location>
 #include <string>
 
-enum class FileMode { input, output, append, binary };
+// replace: written like output, but beside the old file, which it takes the
+// place of at file_close only when every write succeeded; a failed or
+// interrupted write leaves the old file as it was.
+enum class FileMode { input, output, append, binary, replace };
 
-void file_open(const std::string& path, FileMode mode, int file_number);
-std::string file_input_string(int file_number);
-double file_input_number(int file_number);
+void file_open(const std::string& path, FileMode mode, int file_number,
+               std::source_location loc = std::source_location::current());
+std::string file_input_string(int file_number,
+                              std::source_location loc = std::source_location::current());
+double file_input_number(int file_number,
+                         std::source_location loc = std::source_location::current());
 // One item; line_end writes CR LF after it.
-void file_print(int file_number, const std::string& item, bool line_end = true);
+void file_print(int file_number, const std::string& item, bool line_end = true,
+                std::source_location loc = std::source_location::current());
 // Reads buffer.size() bytes at the current position (byte access); zeros
 // past the end. position >= 1 seeks first (1 is the first byte).
-void file_get(int file_number, std::string& buffer, long position = 0);
-long file_length(int file_number);
-void file_close(int file_number);
-void file_close_all();
-void file_kill(const std::string& pattern);
-bool file_exists(const std::string& path);
-bool file_eof(int file_number);
+void file_get(int file_number, std::string& buffer, long position = 0,
+              std::source_location loc = std::source_location::current());
+long file_length(int file_number, std::source_location loc = std::source_location::current());
+// A replace-mode file that cannot take the old one's place is error 75.
+void file_close(int file_number, std::source_location loc = std::source_location::current());
+void file_close_all(std::source_location loc = std::source_location::current());
+void file_kill(const std::string& pattern,
+               std::source_location loc = std::source_location::current());
+bool file_exists(const std::string& path,
+                 std::source_location loc = std::source_location::current());
+bool file_eof(int file_number, std::source_location loc = std::source_location::current());
 
 // The real path on disk for a program path (case-insensitive match of the
 // existing components), for devices and tests.
 std::string file_resolve_path(const std::string& path);
+// Closes every file outside the error rules (platform_attach and the end of
+// the program, which a failed step or a stop request must not skip). A
+// replace-mode file still open then was not finished: the old one stays.
+void file_table_reset();

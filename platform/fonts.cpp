@@ -4,13 +4,14 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 
+#include "ascii_case.h"
 #include "builtin_font.h"
 #include "cp437.h"
 #include "device.h"
@@ -26,16 +27,12 @@ namespace {
 constexpr long font_max_height = 2048;
 
 struct FontTable {
-  std::vector<std::unique_ptr<FontFace>> faces;  // handle n is faces[n - 1]
+  std::map<int, std::unique_ptr<FontFace>> faces;  // by handle
+  int last_handle = 0;
+  int selected = 0;  // handle of the screen font, 0 for the built-in one
 };
 
 FontTable fonts;
-
-bool same_name(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // A file of that name (any case) anywhere below dir.
 std::string find_below(const fs::path& dir, const std::string& name) {
@@ -44,7 +41,8 @@ std::string find_below(const fs::path& dir, const std::string& name) {
   fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     std::error_code e;
-    if (same_name(it->path().filename().string(), name) && it->is_regular_file(e)) return it->path().string();
+    if (ascii_same_ignoring_case(it->path().filename().string(), name) && it->is_regular_file(e))
+      return it->path().string();
   }
   return {};
 }
@@ -185,14 +183,18 @@ const FontFace& font_builtin() {
 }
 
 const FontFace* font_face(int handle) {
-  if (handle < 1 || handle > static_cast<int>(fonts.faces.size())) return nullptr;
-  return fonts.faces[handle - 1].get();
+  auto it = fonts.faces.find(handle);
+  return it == fonts.faces.end() ? nullptr : it->second.get();
 }
+
+size_t font_table_count() { return fonts.faces.size(); }
 
 void font_reset() { fonts = FontTable{}; }
 
-int font_load(const std::string& file, long pixel_height, const std::string& options) {
+int font_load(const std::string& file, long pixel_height, const std::string& options,
+              std::source_location loc) {
   (void)options;  // every screen font is used as a monospace one
+  OperationStep step(loc);
   if (step_failed()) return -1;
   if (pixel_height <= 0) {
     error_raise(5);
@@ -205,11 +207,14 @@ int font_load(const std::string& file, long pixel_height, const std::string& opt
   if (!read_file(path, bytes)) return -1;
   auto font = render_font(bytes, pixel_height);
   if (!font) return -1;
-  fonts.faces.push_back(std::move(font));
-  return static_cast<int>(fonts.faces.size());
+  // Handles are never reused, so an old one cannot name a newer font.
+  int handle = ++fonts.last_handle;
+  fonts.faces[handle] = std::move(font);
+  return handle;
 }
 
-void font_select(int handle) {
+void font_select(int handle, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   const FontFace* face = font_face(handle);
   if (!face) {
@@ -217,4 +222,10 @@ void font_select(int handle) {
     return;
   }
   platform_device().window_font(face);
+  // Every restart loads the font anew; the one the screen showed until now
+  // is of no further use, and the device has taken the new one.
+  if (fonts.selected != handle) {
+    fonts.faces.erase(fonts.selected);
+    fonts.selected = handle;
+  }
 }

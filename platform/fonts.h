@@ -3,6 +3,7 @@
 // cells, and the built-in 8 x 16 font used before any font is selected.
 // Shared by the desktop and the headless device, so both report the same
 // cell sizes and the same failures.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,7 +20,10 @@ struct FontFace {
 };
 
 const FontFace& font_builtin();
-// The face behind a handle from font_load, nullptr for an unknown handle.
+// The face behind a handle from font_load, nullptr for an unknown handle or
+// one released. Selecting a font releases the one selected before it.
 const FontFace* font_face(int handle);
+// The number of loaded faces held.
+size_t font_table_count();
 // Forgets every loaded font (platform_attach).
 void font_reset();

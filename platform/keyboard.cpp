@@ -26,8 +26,8 @@ std::string pop_key() {
 
 }  // namespace
 
-std::string key_inkey() {
-  platform_serve_requests();
+std::string key_inkey(std::source_location loc) {
+  OperationStep step(loc);
   // A failed step reads nothing, but still yields so a polling loop
   // neither burns a core nor stops virtual time.
   std::string key = step_failed() ? std::string() : pop_key();

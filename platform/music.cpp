@@ -2,11 +2,10 @@
 
 #include <cmath>
 
+#include "ascii_case.h"
 #include "audio_sink.h"
 
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Reads the decimal number at s[i]; false when no digit stands there.
 // Saturates, so a long run of digits is simply out of every range.
@@ -49,7 +48,7 @@ bool music_parse(const std::string& s, MusicState& state, std::vector<MusicPiece
   std::vector<MusicPiece> out;
   size_t i = 0;
   while (i < s.size()) {
-    char c = upper(s[i++]);
+    char c = ascii_upper(s[i++]);
     long v = 0;
     switch (c) {
       case ' ':
@@ -71,7 +70,7 @@ bool music_parse(const std::string& s, MusicState& state, std::vector<MusicPiece
         out.push_back({0, music_frames(st.tempo, static_cast<int>(v)), 0});
         break;
       case 'M': {
-        char mode = i < s.size() ? upper(s[i++]) : '\0';
+        char mode = i < s.size() ? ascii_upper(s[i++]) : '\0';
         if (mode == 'F') {
           st.foreground = true;
         } else if (mode == 'B') {

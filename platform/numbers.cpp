@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ascii_case.h"
 #include "errors.h"
 
 namespace {
@@ -79,9 +80,16 @@ struct NumberReader {
 
 bool is_exponent_letter(int c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
+// False, after error 5, for an argument out of its range.
+bool argument_valid(bool valid) {
+  if (!valid) error_raise(5);
+  return valid;
+}
+
 }  // namespace
 
-std::string num_str_single(float value) {
+std::string num_str_single(float value, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   if (std::isnan(value)) return "NAN";
   std::string sign = std::signbit(value) && value != 0 ? "-" : "";
@@ -93,21 +101,28 @@ std::string num_str_single(float value) {
   return sign + (exponent ? exponent_form(d) : fixed_form(d));
 }
 
-std::string num_print_form(float value) {
+std::string num_print_form(float value, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   std::string text = num_str_single(value);
   return text[0] == '-' ? text : " " + text;
 }
 
-std::string num_print_form(long long value) {
+std::string num_print_form(long long value, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
   return (value < 0 ? "" : " ") + std::to_string(value);
 }
 
-std::string num_print_form(int value) { return num_print_form(static_cast<long long>(value)); }
-std::string num_print_form(long value) { return num_print_form(static_cast<long long>(value)); }
+std::string num_print_form(int value, std::source_location loc) {
+  return num_print_form(static_cast<long long>(value), loc);
+}
+std::string num_print_form(long value, std::source_location loc) {
+  return num_print_form(static_cast<long long>(value), loc);
+}
 
-double num_val(const std::string& text) {
+double num_val(const std::string& text, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   NumberReader in{text};
   std::string number;
@@ -127,7 +142,8 @@ double num_val(const std::string& text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-long num_round(double value) {
+long num_round(double value, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   double single = static_cast<float>(value);
   double rounded = std::nearbyint(single);  // the default mode: ties to even
@@ -154,68 +170,59 @@ Int rounded_into(double value) {
 
 }  // namespace
 
-int16_t num_to_int16(double value) { return rounded_into<int16_t>(value); }
-int32_t num_to_int32(double value) { return rounded_into<int32_t>(value); }
-
-std::string text_upper(std::string text) {
-  if (step_failed()) return "";
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
+int16_t num_to_int16(double value, std::source_location loc) {
+  OperationStep step(loc);
+  return rounded_into<int16_t>(value);
+}
+int32_t num_to_int32(double value, std::source_location loc) {
+  OperationStep step(loc);
+  return rounded_into<int32_t>(value);
 }
 
-std::string text_lower(std::string text) {
+std::string text_upper(std::string text, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
+  return ascii_upper(std::move(text));
 }
 
-std::string text_mid(const std::string& text, long start) {
+std::string text_lower(std::string text, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return "";
-  if (start < 1) {
-    error_raise(5);
-    return "";
-  }
+  return ascii_lower(std::move(text));
+}
+
+std::string text_mid(const std::string& text, long start, std::source_location loc) {
+  OperationStep step(loc);
+  if (step_failed() || !argument_valid(start >= 1)) return "";
   if (start > static_cast<long>(text.size())) return "";
   return text.substr(start - 1);
 }
 
-std::string text_mid(const std::string& text, long start, long length) {
-  if (step_failed()) return "";
-  if (start < 1 || length < 0) {
-    error_raise(5);
-    return "";
-  }
+std::string text_mid(const std::string& text, long start, long length,
+                     std::source_location loc) {
+  OperationStep step(loc);
+  if (step_failed() || !argument_valid(start >= 1 && length >= 0)) return "";
   if (start > static_cast<long>(text.size())) return "";
   return text.substr(start - 1, length);
 }
 
-std::string text_left(const std::string& text, long length) {
-  if (step_failed()) return "";
-  if (length < 0) {
-    error_raise(5);
-    return "";
-  }
+std::string text_left(const std::string& text, long length, std::source_location loc) {
+  OperationStep step(loc);
+  if (step_failed() || !argument_valid(length >= 0)) return "";
   return text.substr(0, length);
 }
 
-std::string text_right(const std::string& text, long length) {
-  if (step_failed()) return "";
-  if (length < 0) {
-    error_raise(5);
-    return "";
-  }
+std::string text_right(const std::string& text, long length, std::source_location loc) {
+  OperationStep step(loc);
+  if (step_failed() || !argument_valid(length >= 0)) return "";
   if (length >= static_cast<long>(text.size())) return text;
   return text.substr(text.size() - length);
 }
 
-long text_instr(const std::string& text, const std::string& needle, long start) {
-  if (step_failed()) return 0;
-  if (start < 1) {
-    error_raise(5);
-    return 0;
-  }
+long text_instr(const std::string& text, const std::string& needle, long start,
+                std::source_location loc) {
+  OperationStep step(loc);
+  if (step_failed() || !argument_valid(start >= 1)) return 0;
   if (text.empty() || start > static_cast<long>(text.size())) return 0;
   if (needle.empty()) return start;
   size_t found = text.find(needle, start - 1);

@@ -1,5 +1,6 @@
 #pragma once
 // What the program's logic sees of the platform.
+#include "ascii_case.h"
 #include "clock.h"
 #include "environment.h"
 #include "errors.h"

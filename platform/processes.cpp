@@ -14,12 +14,14 @@ const char* const shell_builtin_list[46] = {
 
 // A command that cannot be started at all is no error: the caller goes on
 // as after success.
-void shell_run(const std::string& command) {
+void shell_run(const std::string& command, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   platform_device().run_command(command, true);
 }
 
-void shell_run_options(const std::string& command) {
+void shell_run_options(const std::string& command, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   platform_device().run_command(command, false);
 }

@@ -19,14 +19,16 @@ RandomState random_numbers;
 
 }  // namespace
 
-float num_rnd() {
+float num_rnd(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   uint64_t next = uint64_t{random_numbers.state} * random_multiplier + random_increment;
   random_numbers.state = static_cast<uint32_t>(next & random_mask);
   return static_cast<float>(random_numbers.state) / 16777216.0f;
 }
 
-void num_randomize(double seed) {
+void num_randomize(double seed, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   uint64_t bits;
   std::memcpy(&bits, &seed, sizeof bits);

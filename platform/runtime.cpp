@@ -23,6 +23,7 @@ struct Runtime {
   Device* device = nullptr;
   std::atomic<bool> stop{false};
   std::atomic<bool> paused{false};
+  bool program_running = false;  // program thread only
 };
 
 Runtime runtime;
@@ -36,7 +37,7 @@ void platform_attach(Device* device) {
   error_reset();
   text_reset();
   key_clear();
-  file_close_all();
+  file_table_reset();
   num_random_reset();
   sound_reset();
   font_reset();
@@ -50,8 +51,11 @@ void platform_request_stop() { runtime.stop = true; }
 void platform_request_pause() { runtime.paused = true; }
 void platform_release_pause() { runtime.paused = false; }
 bool platform_stop_requested() { return runtime.stop; }
+bool platform_pause_requested() { return runtime.paused; }
 
 void platform_serve_requests() {
+  // Outside platform_run_program there is no program to end or to halt.
+  if (!runtime.program_running) return;
   while (runtime.paused && !runtime.stop) runtime.device->sleep_ms(9);
   if (runtime.stop) throw ProgramEnd{0};
 }
@@ -69,6 +73,7 @@ void platform_wait_ms(double ms) {
 
 int platform_run_program(const std::function<void()>& program) {
   int status = 0;
+  runtime.program_running = true;
   try {
     program();
   } catch (const ProgramEnd& end) {
@@ -77,9 +82,10 @@ int platform_run_program(const std::function<void()>& program) {
     runtime.device->critical_box("Critical Error", error_text_table(7));
     status = 0;
   }
-  error_target = 0;
-  step_clear();  // the last step may have failed; the files close anyway
-  file_close_all();
+  runtime.program_running = false;
+  // Outside the error rules: a failed last step or a stop request must not
+  // keep the files open.
+  file_table_reset();
   runtime.device->audio().cut_off();
   return status;
 }

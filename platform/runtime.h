@@ -15,8 +15,10 @@ void platform_request_stop();
 void platform_request_pause();
 void platform_release_pause();
 bool platform_stop_requested();
+bool platform_pause_requested();
 
-// Ends the program now if a stop was requested; waits while paused.
+// While a program runs: ends it now if a stop was requested; waits while
+// paused.
 void platform_serve_requests();
 // Waits in steps of 9 ms, serving stop and pause requests.
 void platform_wait_ms(double ms);

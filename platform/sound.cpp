@@ -39,7 +39,8 @@ bool tone_arguments_valid(double frequency, double ticks) {
 const MusicState& music_state() { return sound.music; }
 SoundStream& sound_stream() { return stream; }
 
-void sound_play(const std::string& music_string) {
+void sound_play(const std::string& music_string, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   platform_device().on_sound_play(music_string);
   std::vector<MusicPiece> pieces;
@@ -52,7 +53,8 @@ void sound_play(const std::string& music_string) {
   queue_sound(frames, sound.music.foreground);
 }
 
-void sound_tone(double frequency, double ticks) {
+void sound_tone(double frequency, double ticks, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   platform_device().on_sound_tone(frequency, ticks);
   if (!tone_arguments_valid(frequency, ticks)) {

@@ -1,10 +1,13 @@
 #pragma once
+#include <source_location>
 #include <string>
 
 // Plays a music string (T L N P MF MB); keeps music_state between calls.
-void sound_play(const std::string& music_string);
+void sound_play(const std::string& music_string,
+                std::source_location loc = std::source_location::current());
 // 0 or 37..32767 Hz for 0..65535 clock ticks.
-void sound_tone(double frequency, double ticks);
+void sound_tone(double frequency, double ticks,
+                std::source_location loc = std::source_location::current());
 
 // Moves finished blocks from the stream to the device's AudioSink and
 // applies the 20 ms completion rule. Called by the device as time passes

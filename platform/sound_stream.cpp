@@ -11,6 +11,11 @@ constexpr long long lead_ms = 250;
 
 long long lead_beyond(long long ms) { return ms * 95 / 100 - lead_ms; }
 
+// Short sounds never wait by the rule of the lead alone, so a loop of them
+// (a beacon repeating a short text at once) would queue sound without end:
+// beyond this much queued they wait for it like a long sound does.
+constexpr long long short_sound_queue_ms = 1000;
+
 }  // namespace
 
 long long sound_frames_ms(long long frames) { return frames * 1000 / sound_sample_rate; }
@@ -19,7 +24,8 @@ long long sound_foreground_wait_ms(long long t_ms, long long q_ms) {
   long long a = lead_beyond(t_ms);
   long long b = lead_beyond(q_ms);
   if (b < 0) b = 0;
-  return a > 0 ? a + b : 0;
+  if (a > 0) return a + b;
+  return b > short_sound_queue_ms ? b : 0;
 }
 
 long long SoundStream::append(const std::vector<int16_t>& frames) {

@@ -11,7 +11,9 @@
 class AudioSink;
 
 // The wait after a foreground sound of t whole milliseconds, with q whole
-// milliseconds of whole blocks already waiting in the stream.
+// milliseconds of whole blocks already waiting in the stream: 0.95 t - 250
+// plus 0.95 q - 250 (at least 0) when the first is positive; for a shorter
+// sound 0.95 q - 250 only when that is more than a second, else nothing.
 long long sound_foreground_wait_ms(long long t_ms, long long q_ms);
 // Whole milliseconds of a number of frames.
 long long sound_frames_ms(long long frames);

@@ -198,12 +198,10 @@ bool valid_page(int page) { return page >= 0 && page <= max_page; }
 
 }  // namespace
 
-void text_color(int fg) {
-  if (step_failed()) return;
-  text_color(fg, screen.bg);
-}
+void text_color(int fg, std::source_location loc) { text_color(fg, screen.bg, loc); }
 
-void text_color(int fg, int bg) {
+void text_color(int fg, int bg, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if (fg < 0 || fg > 31 || bg < 0 || bg > 15) return error_raise(5);
   std::lock_guard lock(screen_mutex);
@@ -212,7 +210,9 @@ void text_color(int fg, int bg) {
   screen.attribute = text_attribute(fg, bg);
 }
 
-void text_locate(std::optional<int> row, std::optional<int> column, std::optional<int> visible) {
+void text_locate(std::optional<int> row, std::optional<int> column, std::optional<int> visible,
+                 std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if ((row && (*row < 1 || *row > text_rows)) ||
       (column && (*column < 1 || *column > text_columns)) ||
@@ -226,7 +226,8 @@ void text_locate(std::optional<int> row, std::optional<int> column, std::optiona
   changed(lock);
 }
 
-void text_print(const std::string& item, bool line_end) {
+void text_print(const std::string& item, bool line_end, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed() || (item.empty() && !line_end)) return;
   std::unique_lock lock(screen_mutex);
   if (!item.empty()) {
@@ -239,7 +240,8 @@ void text_print(const std::string& item, bool line_end) {
 }
 
 // A pending wrap survives clearing; only positioning cancels it.
-void text_cls() {
+void text_cls(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   std::unique_lock lock(screen_mutex);
   fill_rows(1, text_rows);
@@ -248,19 +250,22 @@ void text_cls() {
   changed(lock);
 }
 
-int text_cursor_row() {
+int text_cursor_row(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   std::lock_guard lock(screen_mutex);
   return reported_row();
 }
 
-int text_cursor_column() {
+int text_cursor_column(std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return 0;
   std::lock_guard lock(screen_mutex);
   return reported_column();
 }
 
-void text_page_copy(int from_page, int to_page) {
+void text_page_copy(int from_page, int to_page, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if (!valid_page(from_page) || !valid_page(to_page)) return error_raise(5);
   std::unique_lock lock(screen_mutex);
@@ -273,7 +278,8 @@ void text_page_copy(int from_page, int to_page) {
   if (to_page == 0) changed(lock);
 }
 
-void text_palette(int attribute, int color64) {
+void text_palette(int attribute, int color64, std::source_location loc) {
+  OperationStep step(loc);
   if (step_failed()) return;
   if (attribute < 0 || attribute > 15 || color64 < 0 || color64 > 63) return error_raise(5);
   std::unique_lock lock(screen_mutex);

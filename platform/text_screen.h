@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <source_location>
 #include <string>
 
 constexpr int text_columns = 80;
@@ -36,19 +37,24 @@ RGB ega_palette64(int color);  // 0..63
 uint8_t text_attribute(int fg, int bg);
 
 // Operations the program uses.
-void text_color(int fg);  // foreground only, background kept
-void text_color(int fg, int bg);
+// Foreground only, the background kept.
+void text_color(int fg, std::source_location loc = std::source_location::current());
+void text_color(int fg, int bg, std::source_location loc = std::source_location::current());
 // Any argument may be left out: text_locate({}, 5) sets the column only.
 void text_locate(std::optional<int> row, std::optional<int> column = {},
-                 std::optional<int> visible = {});
+                 std::optional<int> visible = {},
+                 std::source_location loc = std::source_location::current());
 // Prints one item (the fit rule applies to it as a whole); line_end adds a
 // new line after it. text_print("", true) is a line end alone.
-void text_print(const std::string& item, bool line_end = false);
-void text_cls();
-int text_cursor_row();
-int text_cursor_column();
-void text_page_copy(int from_page, int to_page);
-void text_palette(int attribute, int color64);
+void text_print(const std::string& item, bool line_end = false,
+                std::source_location loc = std::source_location::current());
+void text_cls(std::source_location loc = std::source_location::current());
+int text_cursor_row(std::source_location loc = std::source_location::current());
+int text_cursor_column(std::source_location loc = std::source_location::current());
+void text_page_copy(int from_page, int to_page,
+                    std::source_location loc = std::source_location::current());
+void text_palette(int attribute, int color64,
+                  std::source_location loc = std::source_location::current());
 
 // Reading the shown page (devices, tests).
 PageImage text_snapshot();

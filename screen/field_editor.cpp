@@ -1,6 +1,7 @@
 // The single-line field editor behind every prompt.
 #include <string>
 
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "screen/screen_kit.h"
 
@@ -10,12 +11,6 @@ namespace {
 constexpr char empty_cell_glyph = '\xFA';
 constexpr char end_mark_glyph = '\x11';
 constexpr char blank_cursor_glyph = '\x16';
-
-constexpr char key_escape = 27;
-constexpr char key_enter = 13;
-constexpr char key_backspace = 8;
-constexpr int scan_up = 72, scan_left = 75, scan_right = 77, scan_end = 79;
-constexpr int scan_insert = 82, scan_delete = 83;
 
 std::string without_trailing_blanks(const std::string& text) {
   size_t end = text.find_last_not_of(' ');
@@ -46,32 +41,31 @@ std::string cursor_glyph(const Field& f) {
   return std::string(1, under == ' ' ? blank_cursor_glyph : under);
 }
 
+// Three layers, each one step: after a colour or place that fails, nothing
+// of that layer is drawn.
 void first_draw(const Field& f, const std::string& initial) {
-  TK_STEP;
-  text_color(f.fg, f.bg);
-  text_locate(f.origin_row, f.origin_col);
-  text_print(std::string(f.max_len, empty_cell_glyph));
-  text_print(std::string(1, end_mark_glyph));
-  TK_STEP;
-  text_locate(f.origin_row, f.origin_col);
-  text_color(f.fg, f.bg);
-  text_print(text_left(initial, f.max_len));
-  TK_STEP;
+  {
+    StepGroup step;
+    text_color(f.fg, f.bg);
+    text_locate(f.origin_row, f.origin_col);
+    text_print(std::string(f.max_len, empty_cell_glyph));
+    text_print(std::string(1, end_mark_glyph));
+  }
+  {
+    StepGroup step;
+    text_locate(f.origin_row, f.origin_col);
+    text_color(f.fg, f.bg);
+    text_print(text_left(initial, f.max_len));
+  }
+  StepGroup step;
   text_locate(f.origin_row, f.origin_col);
   cursor_colors(f);
   text_print(std::string(1, initial.empty() || initial[0] == ' ' ? blank_cursor_glyph : initial[0]));
 }
 
 std::string read_key(const Field& f) {
-  std::string key;
-  do {
-    TK_STEP;
-    key = key_inkey();
-    text_locate(1, 17);
-    text_color(7, 0);
-    text_print(text_left(clock_time_string(), 5));
-  } while (key.empty());
-  TK_STEP;
+  std::string key = key_with_header_clock();
+  StepGroup step;
   text_color(f.fg, f.bg);
   text_locate(f.origin_row, f.origin_col);
   return key;
@@ -80,7 +74,7 @@ std::string read_key(const Field& f) {
 // Rewrites every cell of the field and the end mark; the cursor stands on
 // the origin in the field colours.
 void redraw(const Field& f, const std::string& field_text) {
-  TK_STEP;
+  StepGroup step;
   text_print(field_text);
   cursor_colors(f);
   text_print(cursor_glyph(f));
@@ -97,7 +91,7 @@ void redraw(const Field& f, const std::string& field_text) {
 }
 
 void finish_draw(const Field& f, const std::string& field_text) {
-  TK_STEP;
+  StepGroup step;
   text_color(15, 4);
   text_locate(f.origin_row, f.origin_col);
   text_print(field_text + std::string(f.max_len - field_text.size() + 1, ' '));
@@ -112,7 +106,7 @@ bool type_character(Field& f, std::string& field_text, char typed) {
   if (f.insert_mode)
     f.buffer = f.buffer.substr(0, f.cursor_offset) + " " +
                f.buffer.substr(f.cursor_offset, f.max_len - f.cursor_offset - 1);
-  if (f.upper && typed >= 'a' && typed <= 'z') typed = static_cast<char>(typed - 32);
+  if (f.upper) typed = ascii_upper(typed);
   f.buffer[f.cursor_offset] = typed;
   field_text += typed;
   f.cursor_offset = static_cast<int>(field_text.size());
@@ -145,7 +139,7 @@ KeyResult handle_key(Field& f, std::string& field_text, float& exit_key, const s
     exit_key = 1;
     return KeyResult::finish;
   }
-  if ((scan >= 59 && scan <= 68) || (scan >= 120 && scan <= 129)) {
+  if ((scan >= scan_f1 && scan <= scan_function(10)) || (scan >= scan_alt_1 && scan <= scan_alt_0)) {
     exit_key = static_cast<float>(scan);
     return KeyResult::finish;
   }
@@ -178,26 +172,26 @@ KeyResult handle_key(Field& f, std::string& field_text, float& exit_key, const s
 }  // namespace
 
 void full_field_beep() {
-  TK_STEP;
   sound_tone(600, 1);
-  TK_STEP;
   sound_tone(1000, 2);
 }
 
 void edit_field(float max_len, float& exit_key, float upper_flag, std::string& field_text,
                 float field_fg, float field_bg) {
-  TK_STEP;
   Field f;
-  f.max_len = static_cast<int>(num_round(max_len));
-  if (f.max_len < 1) f.max_len = 1;
-  f.upper = upper_flag != 0;
-  f.fg = static_cast<int>(num_round(field_fg));
-  f.bg = static_cast<int>(num_round(field_bg));
-  f.origin_row = text_cursor_row();
-  f.origin_col = text_cursor_column();
+  {
+    // One step: after a rounding that fails the rest reads 0, the origin too.
+    StepGroup step;
+    f.max_len = static_cast<int>(num_round(max_len));
+    if (f.max_len < 1) f.max_len = 1;
+    f.upper = upper_flag != 0;
+    f.fg = static_cast<int>(num_round(field_fg));
+    f.bg = static_cast<int>(num_round(field_bg));
+    f.origin_row = text_cursor_row();
+    f.origin_col = text_cursor_column();
+  }
   exit_key = 0;
   first_draw(f, field_text);
-  TK_STEP;
   f.buffer = text_left(field_text, f.max_len);
   f.buffer.resize(f.max_len, ' ');
 
@@ -208,14 +202,12 @@ void edit_field(float max_len, float& exit_key, float upper_flag, std::string& f
   if (key.size() != 1 || (key[0] != key_escape && key[0] != key_enter)) {
     field_text.clear();
     for (;;) {
-      TK_STEP;
       KeyResult result = handle_key(f, field_text, exit_key, key);
       if (result == KeyResult::finish) break;
       if (result == KeyResult::redraw) redraw(f, field_text);
       key = read_key(f);
     }
   }
-  TK_STEP;
   field_text = without_trailing_blanks(f.buffer);
   finish_draw(f, field_text);
 }

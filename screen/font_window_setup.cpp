@@ -7,45 +7,30 @@
 #include "screen/screen_kit.h"
 
 namespace {
-const std::string settings_folder = "Inifiles\\";
-const std::string settings_file = "Fontnr.ini";
 const std::string font_file = "Lucon.ttf";
-constexpr int settings_file_number = 5;
 }  // namespace
 
 void setup_font_and_window() {
-  TK_STEP;
   window_mouse_show();
-  TK_STEP;
   std::string size_text;
   float font_size = 15;
   float window_left = 10;
   float window_top = 10;
-  TK_STEP;
-  if (file_exists(settings_folder + settings_file)) {
-    TK_STEP;
-    file_open(settings_folder + settings_file, FileMode::input, settings_file_number);
+  if (file_exists(font_ini_folder + font_ini_name)) {
+    file_open(font_ini_folder + font_ini_name, FileMode::input, font_ini_file_number);
     // One step per item, so each missing item shows its own box.
-    TK_STEP;
-    size_text = file_input_string(settings_file_number);
-    TK_STEP;
-    window_left = static_cast<float>(file_input_number(settings_file_number));
-    TK_STEP;
-    window_top = static_cast<float>(file_input_number(settings_file_number));
-    TK_STEP;
-    file_close(settings_file_number);
-    TK_STEP;
+    size_text = file_input_string(font_ini_file_number);
+    window_left = static_cast<float>(file_input_number(font_ini_file_number));
+    window_top = static_cast<float>(file_input_number(font_ini_file_number));
+    file_close(font_ini_file_number);
     font_size = static_cast<float>(num_val(size_text));
-    TK_STEP;
     if (font_size < 15) font_size = 15;
   }
-  TK_STEP;
   // The height is cut, not rounded: 16.9 loads 16 pixels. Any height past
   // the largest font fails alike, so a huge one is held there first.
   const float pixel_height = std::trunc(std::min(font_size, 2049.0f));
   int font_handle = font_load(font_file, static_cast<long>(pixel_height), "monospace");
-  TK_STEP;
   font_select(font_handle);
-  TK_STEP;
+  StepGroup step;  // a position that cannot be rounded moves nothing
   window_move(num_round(window_left), num_round(window_top));
 }

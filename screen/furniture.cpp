@@ -6,8 +6,6 @@
 #include "platform/platform.h"
 #include "screen/screen_kit.h"
 
-ScreenKitState screen_kit;
-
 namespace {
 
 // Box pieces, code page 437.
@@ -25,59 +23,50 @@ std::string repeat(int n, char c) { return n > 0 ? std::string(n, c) : std::stri
 
 int rounded(double value) { return static_cast<int>(num_round(value)); }
 
+// One row of a box, one step: a row whose place fails is not drawn at all.
+void box_line(int16_t row, int16_t left_col, int16_t width, char left, char middle, char right) {
+  StepGroup step;
+  text_locate(row, left_col);
+  text_print(std::string(1, left));
+  text_print(repeat(width - 2, middle));
+  text_print(std::string(1, right));
+}
+
 }  // namespace
 
 void draw_box(int16_t top_row, int16_t left_col, int16_t bottom_row, int16_t right_col) {
-  TK_STEP;
-  screen_kit.box_width = static_cast<int16_t>(right_col - left_col + 1);
-  TK_STEP;
-  text_locate(top_row, left_col);
-  text_print(std::string(1, box_top_left));
-  text_print(repeat(screen_kit.box_width - 2, box_horizontal));
-  text_print(std::string(1, box_top_right));
-  for (screen_kit.box_row = static_cast<int16_t>(top_row + 1); screen_kit.box_row <= bottom_row - 1;
-       ++screen_kit.box_row) {
-    TK_STEP;
-    text_locate(screen_kit.box_row, left_col);
-    text_print(std::string(1, box_vertical));
-    text_print(repeat(screen_kit.box_width - 2, ' '));
-    text_print(std::string(1, box_vertical));
-  }
-  TK_STEP;
-  text_locate(bottom_row, left_col);
-  text_print(std::string(1, box_bottom_left));
-  text_print(repeat(screen_kit.box_width - 2, box_horizontal));
-  text_print(std::string(1, box_bottom_right));
+  const int16_t box_width = static_cast<int16_t>(right_col - left_col + 1);
+  box_line(top_row, left_col, box_width, box_top_left, box_horizontal, box_top_right);
+  for (int16_t box_row = static_cast<int16_t>(top_row + 1); box_row <= bottom_row - 1; ++box_row)
+    box_line(box_row, left_col, box_width, box_vertical, ' ', box_vertical);
+  box_line(bottom_row, left_col, box_width, box_bottom_left, box_horizontal, box_bottom_right);
 }
 
 void print_centered(float centered_row, const std::string& centered_text) {
-  TK_STEP;
+  StepGroup step;  // a text that does not fit is not printed at all
   text_locate(rounded(centered_row), rounded(41.0 - centered_text.size() / 2.0));
   text_print(centered_text);
 }
 
 void paint_work_area(float area_fg, float area_bg) {
-  TK_STEP;
-  text_color(rounded(area_fg), rounded(area_bg));
-  TK_STEP;
+  {
+    StepGroup step;
+    text_color(rounded(area_fg), rounded(area_bg));
+  }
   draw_box(2, 1, 24, 80);
 }
 
 void show_status_line(const std::string& status_text) {
-  TK_STEP;
   text_color(3, 0);
   text_locate(25, 1);
   text_print(std::string(80, ' '));
-  TK_STEP;
   const int16_t text_length = static_cast<int16_t>(status_text.size());
   int16_t bracket_count = 0;
   for (char c : status_text)
     if (c == '[') ++bracket_count;
-  TK_STEP;
   // Every "[" is taken to pair with a "]", both hidden.
   text_locate(25, rounded(41.0 - (text_length - 2 * bracket_count) / 2.0));
   for (int16_t i = 1; i <= text_length; ++i) {
-    TK_STEP;
     if (i <= text_length && status_text[i - 1] == '[') {
       text_color(14);
       ++i;
@@ -91,17 +80,14 @@ void show_status_line(const std::string& status_text) {
 }
 
 void clear_input_band() {
-  TK_STEP;
   text_color(12, 4);
   for (int row = 22; row <= 24; ++row) {
-    TK_STEP;
     text_locate(row, 1);
     text_print(std::string(80, ' '));
   }
 }
 
 void make_date_line(std::string& date_line) {
-  TK_STEP;
   const std::string date = clock_date_string();  // mm-dd-yyyy
   const std::string year_text = text_right(date, 4);
   const std::string day_text = text_mid(date, 4, 2);

@@ -8,6 +8,11 @@ void draw_box(int16_t top_row, int16_t left_col, int16_t bottom_row, int16_t rig
 void print_centered(float centered_row, const std::string& centered_text);
 void paint_work_area(float area_fg, float area_bg);
 void wait_key(std::string& pressed_key);
+// Hours and minutes at row 1, column 17, grey on black.
+void header_clock();
+// Polls until a key comes (keys typed ahead included), rewriting the header
+// clock at every poll.
+std::string key_with_header_clock();
 void show_status_line(const std::string& status_text);
 void clear_input_band();
 void make_date_line(std::string& date_line);
@@ -20,9 +25,8 @@ void full_field_beep();
 
 void setup_font_and_window();
 
-// Working values of draw_box, kept as module variables.
-struct ScreenKitState {
-  int16_t box_width = 0;
-  int16_t box_row = 0;
-};
-extern ScreenKitState screen_kit;
+// The window settings file (font size and window position): its folder, its
+// name and the file number its readers and its writer open it under.
+inline const std::string font_ini_folder = "Inifiles\\";
+inline const std::string font_ini_name = "Fontnr.ini";
+constexpr int font_ini_file_number = 5;

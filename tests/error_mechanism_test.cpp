@@ -3,23 +3,25 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/numbers.h"
 #include "platform/runtime.h"
+#include "platform/text_screen.h"
 #include "platform/window.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
-using ErrorMechanismTest = HeadlessTest;
+using ErrorMechanismTest = DeviceTest;
 
 TEST_F(ErrorMechanismTest, UnhandledErrorShowsTheBoxWithStepLineAndText) {
   unsigned step_line = 0;
   run([&] {
     step_line = __LINE__ + 1;
-    TK_STEP;
     clock_delay(-1);
   });
   auto boxes = device.events_of(DeviceEvent::Kind::box);
@@ -38,11 +40,12 @@ TEST_F(ErrorMechanismTest, YesSkipsTheRestOfTheStepOnly) {
   device.answer_box(true);
   std::vector<std::string> reached;
   int status = run([&] {
-    TK_STEP;
-    clock_delay(-1);
-    window_set_title("skipped");  // same step: does nothing
-    reached.push_back("rest of step");
-    TK_STEP;
+    {
+      StepGroup step;
+      clock_delay(-1);
+      window_set_title("skipped");  // same step: does nothing
+      reached.push_back("rest of step");
+    }
     window_set_title("next step");
   });
   EXPECT_EQ(status, 0);
@@ -55,7 +58,6 @@ TEST_F(ErrorMechanismTest, NoEndsTheProgramInOrder) {
   device.answer_box(false);
   bool after = false;
   int status = run([&] {
-    TK_STEP;
     clock_delay(-1);
     after = true;
   });
@@ -69,10 +71,8 @@ TEST_F(ErrorMechanismTest, NoEndsTheProgramInOrder) {
 TEST_F(ErrorMechanismTest, ArmedHandlerGetsTheErrorAndTheArmingEnds) {
   int jumped_to = 0, error = 0;
   run([&] {
-    TK_STEP;
-    error_target = 3;
     try {
-      TK_STEP;
+      ArmedHandler armed(3);
       clock_delay(3e6);
       FAIL() << "the step went on after its error";
     } catch (const HandlerJump& jump) {
@@ -81,7 +81,6 @@ TEST_F(ErrorMechanismTest, ArmedHandlerGetsTheErrorAndTheArmingEnds) {
     }
     EXPECT_EQ(error_target, 0);
     // A second error finds nothing armed: the box, not the handler.
-    TK_STEP;
     clock_delay(-1);
   });
   EXPECT_EQ(jumped_to, 3);
@@ -92,10 +91,7 @@ TEST_F(ErrorMechanismTest, ArmedHandlerGetsTheErrorAndTheArmingEnds) {
 TEST_F(ErrorMechanismTest, OutOfRangeIndexIsErrorNineAndTouchesNoElement) {
   checked_array<int, 0, 3> items;
   items[2] = 7;
-  run([&] {
-    TK_STEP;
-    items[4] = 99;
-  });
+  run([&] { items[4] = 99; });
   auto boxes = device.events_of(DeviceEvent::Kind::box);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].lines[0], "Unhandled Error #9");
@@ -111,7 +107,7 @@ TEST_F(ErrorMechanismTest, StopRequestEndsTheProgramAtItsNextStepOrWait) {
   const Case cases[] = {
       {"key poll", [] { while (key_inkey().empty()) {} }},
       {"delay", [] { clock_delay(100); }},
-      {"next step", [] { platform_device().sleep_ms(20); TK_STEP; }},
+      {"next operation", [] { platform_device().sleep_ms(20); window_show(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,7 +115,6 @@ TEST_F(ErrorMechanismTest, StopRequestEndsTheProgramAtItsNextStepOrWait) {
     device.close_at(10);
     bool after = false;
     int status = run([&] {
-      TK_STEP;
       c.wait();
       after = true;
     });
@@ -128,6 +123,81 @@ TEST_F(ErrorMechanismTest, StopRequestEndsTheProgramAtItsNextStepOrWait) {
     EXPECT_TRUE(device.events_of(DeviceEvent::Kind::box).empty());
     EXPECT_LE(device.elapsed_ms(), 20);
   }
+}
+
+TEST_F(ErrorMechanismTest, TheBoxNamesTheLineOfTheFailingCall) {
+  struct Case {
+    const char* name;
+    std::function<void(unsigned& line)> program;  // sets the line that fails
+  };
+  const Case cases[] = {
+      {"a lone operation",
+       [](unsigned& line) {
+         window_set_title("works");
+         line = __LINE__ + 1;
+         clock_delay(-1);
+       }},
+      {"the second call of a step group",
+       [](unsigned& line) {
+         StepGroup step;
+         text_locate(1, 1);
+         line = __LINE__ + 1;
+         text_locate(0, 1);
+         text_print("skipped");
+       }},
+      {"an index out of range",
+       [](unsigned& line) {
+         checked_array<int, 0, 3> items;
+         line = __LINE__ + 1;
+         items[4] = 1;
+       }},
+      {"an operation whose inner one fails",
+       [](unsigned& line) {
+         line = __LINE__ + 1;
+         num_to_int16(1e30);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart_at(HeadlessDevice::default_start);
+    unsigned line = 0;
+    run([&] { c.program(line); });
+    auto boxes = device.events_of(DeviceEvent::Kind::box);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].lines.at(1), "Line: " + std::to_string(line) + " (in main module)");
+  }
+}
+
+TEST_F(ErrorMechanismTest, ArmedHandlerEndsItsArmingWhenItsScopeEnds) {
+  device.close_at(10);
+  run([&] {
+    {
+      ArmedHandler armed(2);
+      EXPECT_EQ(error_target, 2);
+    }
+    EXPECT_EQ(error_target, 0) << "after a normal end";
+    try {
+      ArmedHandler armed(4);
+      clock_delay(-1);
+    } catch (const HandlerJump& jump) {
+      EXPECT_EQ(jump.target, 4);
+    }
+    EXPECT_EQ(error_target, 0) << "after the handler's jump";
+    // A guard whose arming an error took leaves a later arming alone.
+    std::optional<ArmedHandler> first(std::in_place, 1);
+    try {
+      clock_delay(-1);
+    } catch (const HandlerJump&) {
+    }
+    ArmedHandler second(5);
+    first.reset();
+    EXPECT_EQ(error_target, 5);
+    // The stop request ends the program with handler 5 still armed.
+    while (key_inkey().empty()) {
+    }
+  });
+  EXPECT_EQ(error_target, 0) << "after the program ended while armed";
+  EXPECT_TRUE(device.events_of(DeviceEvent::Kind::box).empty());
 }
 
 // The descriptors this process holds open.
@@ -156,11 +226,9 @@ TEST_F(ErrorMechanismTest, FilesCloseAtTheEndEvenAfterAFailedLastStep) {
     device.close_at(10);
     int before = open_descriptors();
     int status = run([&] {
-      TK_STEP;
       file_open(folder + "/a.txt", FileMode::output, 1);
-      TK_STEP;
       file_open(folder + "/b.txt", FileMode::append, 2);
-      TK_STEP;
+      StepGroup step;
       clock_delay(-1);  // answered Yes: the rest of this step does nothing
       c.after_failure();
     });

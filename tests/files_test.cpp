@@ -1,12 +1,17 @@
 // The file table on a real folder: every test runs in a fresh temporary
 // working folder.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -15,7 +20,8 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/processes.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/scenario.h"
 
 namespace fs = std::filesystem;
 
@@ -25,15 +31,14 @@ namespace {
 // raised, 0 when none.
 template <class F>
 int raised(F&& op) {
-  step_begin(0);
-  error_target = 1;
   int number = 0;
   try {
+    StepGroup step;
+    ArmedHandler armed(1);
     op();
   } catch (const HandlerJump& jump) {
     number = jump.error;
   }
-  error_target = 0;
   return number;
 }
 
@@ -54,7 +59,7 @@ std::set<std::string> names_in(const std::string& folder) {
   return names;
 }
 
-class FilesTest : public HeadlessTest {
+class FilesTest : public DeviceTest {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/tk_files_XXXXXX";
@@ -63,8 +68,6 @@ class FilesTest : public HeadlessTest {
     fs::current_path(folder_);
   }
   void TearDown() override {
-    error_target = 0;
-    step_begin(0);
     file_close_all();
     fs::current_path(previous_);
     fs::remove_all(folder_);
@@ -116,7 +119,6 @@ TEST_F(FilesTest, InputFieldsFollowTheFieldRules) {
     std::string last = "unchanged";
     EXPECT_EQ(raised([&] { last = file_input_string(1); }), 62);
     EXPECT_EQ(last, "unchanged");  // the step was abandoned
-    step_begin(0);
     file_close(1);
   }
 }
@@ -125,18 +127,22 @@ TEST_F(FilesTest, UnhandledErrorShowsTheBoxAndYesSkipsTheRestOfTheStep) {
   write_file("Fontnr.ini", "16\r\n");
   file_open("Fontnr.ini", FileMode::input, 5);
   device.answer_boxes({true});
-  step_begin(0);
-  EXPECT_EQ(file_input_string(5), "16");
-  std::string size = "x";
-  size = file_input_string(5);  // past the end
-  EXPECT_EQ(size, "");
-  EXPECT_EQ(error_last(), 62);
-  file_print(5, "ignored");  // same step: does nothing, no second box
+  unsigned failing_line = 0;
+  {
+    StepGroup step;
+    EXPECT_EQ(file_input_string(5), "16");
+    std::string size = "x";
+    failing_line = __LINE__ + 1;
+    size = file_input_string(5);  // past the end
+    EXPECT_EQ(size, "");
+    EXPECT_EQ(error_last(), 62);
+    file_print(5, "ignored");  // same step: does nothing, no second box
+  }
   ASSERT_EQ(device.events_of(DeviceEvent::Kind::box).size(), 1u);
   EXPECT_EQ(device.events_of(DeviceEvent::Kind::box)[0].lines,
-            (std::vector<std::string>{"Unhandled Error #62", "Line: 0 (in main module)",
+            (std::vector<std::string>{"Unhandled Error #62",
+                                      "Line: " + std::to_string(failing_line) + " (in main module)",
                                       "Input past end of file", "Continue?"}));
-  step_begin(0);
   file_close(5);  // the next step works again
   EXPECT_EQ(raised([] { file_print(5, "x"); }), 52);
 }
@@ -144,12 +150,9 @@ TEST_F(FilesTest, UnhandledErrorShowsTheBoxAndYesSkipsTheRestOfTheStep) {
 TEST_F(FilesTest, NoAnswerEndsTheProgramWithFilesClosed) {
   device.answer_boxes({false});
   int status = run([] {
-    TK_STEP;
     file_open("kept.txt", FileMode::output, 1);
     file_print(1, "written");
-    TK_STEP;
     file_open("nofolder\\x.txt", FileMode::output, 2);
-    TK_STEP;
     file_print(1, "never");
   });
   EXPECT_EQ(status, 0);
@@ -230,6 +233,7 @@ TEST_F(FilesTest, ReadOnlyFileCannotBeOpenedForOutput) {
   chmod("ro.txt", 0444);
   EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::output, 1); }), 70);
   EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::append, 1); }), 70);
+  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::replace, 1); }), 70);
   EXPECT_EQ(read_file("ro.txt"), "keep");
 }
 
@@ -288,9 +292,83 @@ TEST_F(FilesTest, PrintWritesBytesNumbersAndLineEnds) {
 }
 
 TEST_F(FilesTest, AFailedWriteIsReported) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
-  file_open("/dev/full", FileMode::append, 1);
-  EXPECT_EQ(raised([] { file_print(1, "x"); }), 75);  // the disk is full
+  for (FileMode mode : {FileMode::output, FileMode::append, FileMode::replace}) {
+    FullDisk full;
+    file_open("out.txt", mode, 1);
+    EXPECT_EQ(raised([] { file_print(1, "x"); }), 75) << static_cast<int>(mode);
+    file_close(1);
+  }
+}
+
+TEST_F(FilesTest, ReplaceTakesTheOldFilesPlaceOnlyWhenComplete) {
+  struct Case {
+    const char* name;
+    bool old_file;
+    bool full_disk;
+    std::function<void()> end;  // how the file is let go
+    std::string left;           // "" with old_file false: no file
+  };
+  const Case cases[] = {
+      {"closed", true, false, [] { file_close(5); }, "new\r\n"},
+      {"closed with all others", true, false, [] { file_close_all(); }, "new\r\n"},
+      {"new file", false, false, [] { file_close(5); }, "new\r\n"},
+      {"disk full", true, true, [] { file_close(5); }, "old"},
+      {"disk full, no old file", false, true, [] { file_close(5); }, ""},
+      {"program ended before the close", true, false, [] { file_table_reset(); }, "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove("ini.txt");
+    if (c.old_file) write_file("ini.txt", "old");
+    {
+      std::optional<FullDisk> full;
+      if (c.full_disk) full.emplace();
+      file_open("ini.txt", FileMode::replace, 5);
+      int error = raised([] { file_print(5, "new"); });
+      EXPECT_EQ(error, c.full_disk ? 75 : 0);
+      // Until the end the old file is all there is to read.
+      EXPECT_EQ(read_file("ini.txt"), c.old_file ? "old" : "");
+      EXPECT_EQ(raised(c.end), 0);
+    }
+    EXPECT_EQ(fs::exists("ini.txt"), c.old_file || !c.full_disk);
+    EXPECT_EQ(read_file("ini.txt"), c.left);
+    // Nothing is left beside it.
+    EXPECT_EQ(names_in(".").size(), fs::exists("ini.txt") ? 1u : 0u);
+  }
+}
+
+TEST_F(FilesTest, ReplaceKeepsThePermissionAndALink) {
+  fs::create_directory("real");
+  write_file("real/ini.txt", "old");
+  chmod("real/ini.txt", 0640);
+  fs::create_symlink("real/ini.txt", "link.txt");
+  file_open("link.txt", FileMode::replace, 5);
+  file_print(5, "new");
+  file_close(5);
+  EXPECT_TRUE(fs::is_symlink("link.txt"));
+  EXPECT_EQ(read_file("real/ini.txt"), "new\r\n");
+  EXPECT_EQ(names_in("real"), std::set<std::string>{"ini.txt"});
+  struct stat st;
+  ASSERT_EQ(stat("real/ini.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FilesTest, PipesDevicesAndSocketsAreRefusedAtOnce) {
+  // A pipe without a writer would block an open for input for good.
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket");
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const char* paths[] = {"pipe", "PIPE", "socket", "/dev/null"};
+  const FileMode modes[] = {FileMode::input, FileMode::output, FileMode::append, FileMode::binary,
+                            FileMode::replace};
+  for (const char* path : paths)
+    for (FileMode mode : modes)
+      EXPECT_EQ(raised([&] { file_open(path, mode, 1); }), 70) << path << " " << static_cast<int>(mode);
+  close(listener);
+  EXPECT_EQ(names_in("."), (std::set<std::string>{"pipe", "socket"}));
 }
 
 TEST_F(FilesTest, OutputEmptiesAppendAddsByteAccessKeeps) {

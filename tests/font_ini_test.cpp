@@ -1,22 +1,34 @@
 // The window settings file: read at every start, written by the font-size
 // keys (then a restart) and by F10 (then the end).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-#include "support/trainer_session.h"
+#include <algorithm>
+#include <filesystem>
 
-using namespace tk_test;
+#include "platform/fonts.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
-class WindowSettings : public ::testing::Test {
+class WindowSettings : public Scenario {
  protected:
-  void SetUp() override { folder.add_font(); }
-  WorkFolder folder;
+  // The file as a case gives it; nullptr: no file.
+  void set_ini(const char* bytes) {
+    remove_file(ini_file);
+    if (bytes) write_file(ini_file, bytes);
+  }
+  std::string ini() const { return read_file(ini_file); }
+
+  static inline const std::string ini_file = "Inifiles/Fontnr.ini";
 };
 
 const std::string box_62 = "Unhandled Error #62";
 const std::string box_76 = "Unhandled Error #76";
 const std::string box_52 = "Unhandled Error #52";
+const std::string box_70 = "Unhandled Error #70";
+const std::string box_75 = "Unhandled Error #75";
 
 }  // namespace
 
@@ -45,40 +57,35 @@ TEST_F(WindowSettings, StartUpTakesSizeAndPlaceFromTheFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    folder.add_ini_folder();
-    std::filesystem::remove(folder.ini_path());
-    if (c.file) folder.write_ini(c.file);
-    TrainerSession session;
-    HeadlessDevice& d = session.device();
-    session.then([&] {
-      EXPECT_EQ(d.cell_height(), c.cell_height);
-      EXPECT_EQ(d.window_x(), c.x);
-      EXPECT_EQ(d.window_y(), c.y);
-      EXPECT_EQ(row_bytes(d, 1, 36, 10), "Tikkerdoos");
+    new_run();
+    set_ini(c.file);
+    step("menu after start-up", [&] {
+      EXPECT_EQ(device.cell_height(), c.cell_height);
+      EXPECT_EQ(device.window_x(), c.x);
+      EXPECT_EQ(device.window_y(), c.y);
+      EXPECT_EQ(row_bytes(1, 36, 10), "Tikkerdoos");
     });
-    EXPECT_EQ(session.run(), 0);
-    EXPECT_EQ(session.box_titles(), std::vector<std::string>(c.boxes_62, box_62));
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(box_titles(), std::vector<std::string>(c.boxes_62, box_62));
   }
 }
 
 TEST_F(WindowSettings, MissingFontShowsInvalidHandleBeforeTheWindow) {
-  std::filesystem::remove(folder.path() / "Lucon.ttf");
-  TrainerSession session;
-  HeadlessDevice& d = session.device();
+  remove_file("Lucon.ttf");
   bool shown_at_box = true;
-  d.set_event_listener([&](const DeviceEvent& e) {
-    if (e.kind == DeviceEvent::Kind::box) shown_at_box = d.window_shown();
+  watch_events([&](const DeviceEvent& e) {
+    if (e.kind == DeviceEvent::Kind::box) shown_at_box = device.window_shown();
   });
   // Yes keeps the built-in font and goes on to the menu.
-  session.then([&] {
-    EXPECT_EQ(d.cell_width(), 8);
-    EXPECT_EQ(d.cell_height(), 16);
-    EXPECT_EQ(row_bytes(d, 1, 36, 10), "Tikkerdoos");
-    EXPECT_EQ(d.window_x(), 10);
+  step("menu in the built-in font", [&] {
+    EXPECT_EQ(device.cell_width(), 8);
+    EXPECT_EQ(device.cell_height(), 16);
+    EXPECT_EQ(row_bytes(1, 36, 10), "Tikkerdoos");
+    EXPECT_EQ(device.window_x(), 10);
   });
-  EXPECT_EQ(session.run(), 0);
-  ASSERT_EQ(session.box_titles(), std::vector<std::string>{"Unhandled Error #258"});
-  EXPECT_EQ(d.events_of(DeviceEvent::Kind::box)[0].lines.at(2), "Invalid handle");
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(box_titles(), std::vector<std::string>{"Unhandled Error #258"});
+  EXPECT_EQ(device.events_of(DeviceEvent::Kind::box)[0].lines.at(2), "Invalid handle");
   EXPECT_FALSE(shown_at_box);
 }
 
@@ -87,16 +94,14 @@ TEST_F(WindowSettings, SizeBeyondAnyFontShowsInvalidHandle) {
   const char* sizes[] = {"2049", "99999999999", "1E+30"};
   for (const char* size : sizes) {
     SCOPED_TRACE(size);
-    folder.add_ini_folder();
-    folder.write_ini(std::string(size) + "\r\n 200 \r\n 150 \r\n");
-    TrainerSession session;
-    HeadlessDevice& d = session.device();
-    session.then([&] {
-      EXPECT_EQ(d.cell_height(), 16);
-      EXPECT_EQ(d.window_x(), 200);
+    new_run();
+    set_ini((std::string(size) + "\r\n 200 \r\n 150 \r\n").c_str());
+    step("menu in the built-in font", [&] {
+      EXPECT_EQ(device.cell_height(), 16);
+      EXPECT_EQ(device.window_x(), 200);
     });
-    EXPECT_EQ(session.run(), 0);
-    EXPECT_EQ(session.box_titles(), std::vector<std::string>{"Unhandled Error #258"});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(box_titles(), std::vector<std::string>{"Unhandled Error #258"});
   }
 }
 
@@ -104,130 +109,126 @@ TEST_F(WindowSettings, FontSizeKeysWriteTheFileAndRestart) {
   struct Case {
     const char* name;
     const char* file;  // nullptr: no file
-    std::string key;
+    const char* key;
     const char* written;
     int cell_height;  // after the restart
   };
   const Case cases[] = {
-      {"smaller without file", nullptr, key_left, "15\r\n 10 \r\n 10 \r\n", 15},
-      {"smaller at 15", "15\r\n 10 \r\n 10 \r\n", key_left, "15\r\n 10 \r\n 10 \r\n", 15},
-      {"larger without file", nullptr, key_right, " 16\r\n 10 \r\n 10 \r\n", 16},
-      {"larger", " 16\r\n 200 \r\n 150 \r\n", key_right, " 17\r\n 200 \r\n 150 \r\n", 17},
-      {"smaller", " 20\r\n-30 \r\n 40 \r\n", key_left, " 19\r\n-30 \r\n 40 \r\n", 19},
-      {"larger at 50", "50\r\n 10 \r\n 10 \r\n", key_right, "50\r\n 10 \r\n 10 \r\n", 50},
-      {"smaller from 60", "60\r\n 10 \r\n 10 \r\n", key_left, "50\r\n 10 \r\n 10 \r\n", 50},
-      {"larger from 60", "60\r\n 10 \r\n 10 \r\n", key_right, "50\r\n 10 \r\n 10 \r\n", 50},
-      {"fraction kept", "16.5\r\n 10 \r\n 10 \r\n", key_right, " 17.5\r\n 10 \r\n 10 \r\n", 17},
+      {"smaller without file", nullptr, "Left", "15\r\n 10 \r\n 10 \r\n", 15},
+      {"smaller at 15", "15\r\n 10 \r\n 10 \r\n", "Left", "15\r\n 10 \r\n 10 \r\n", 15},
+      {"larger without file", nullptr, "Right", " 16\r\n 10 \r\n 10 \r\n", 16},
+      {"larger", " 16\r\n 200 \r\n 150 \r\n", "Right", " 17\r\n 200 \r\n 150 \r\n", 17},
+      {"smaller", " 20\r\n-30 \r\n 40 \r\n", "Left", " 19\r\n-30 \r\n 40 \r\n", 19},
+      {"larger at 50", "50\r\n 10 \r\n 10 \r\n", "Right", "50\r\n 10 \r\n 10 \r\n", 50},
+      {"smaller from 60", "60\r\n 10 \r\n 10 \r\n", "Left", "50\r\n 10 \r\n 10 \r\n", 50},
+      {"larger from 60", "60\r\n 10 \r\n 10 \r\n", "Right", "50\r\n 10 \r\n 10 \r\n", 50},
+      {"fraction kept", "16.5\r\n 10 \r\n 10 \r\n", "Right", " 17.5\r\n 10 \r\n 10 \r\n", 17},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    folder.add_ini_folder();
-    std::filesystem::remove(folder.ini_path());
-    if (c.file) folder.write_ini(c.file);
-    TrainerSession session;
-    HeadlessDevice& d = session.device();
+    new_run();
+    set_ini(c.file);
     long long pressed_us = 0;
-    session.then([&] {
-      pressed_us = d.now_us();
-      key_push(c.key);
+    step(std::string("press ") + c.key, [&] {
+      pressed_us = device.now_us();
+      press(c.key);
     });
-    session.then([&] {
-      EXPECT_EQ(folder.ini(), c.written);
-      EXPECT_EQ(d.cell_height(), c.cell_height);
-      EXPECT_GE(d.now_us() - pressed_us, 400000);
-      EXPECT_EQ(row_bytes(d, 1, 36, 10), "Tikkerdoos");
-      EXPECT_EQ(row_bytes(d, 22, 30, 23), "Einde ............. F10");
+    step("menu after the restart", [&] {
+      EXPECT_EQ(ini(), c.written);
+      EXPECT_EQ(device.cell_height(), c.cell_height);
+      EXPECT_GE(device.now_us() - pressed_us, 400000);
+      EXPECT_EQ(row_bytes(1, 36, 10), "Tikkerdoos");
+      EXPECT_EQ(row_bytes(22, 30, 23), "Einde ............. F10");
     });
-    EXPECT_EQ(session.run(), 0);
-    EXPECT_TRUE(session.box_titles().empty());
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(box_titles().empty());
   }
 }
 
 TEST_F(WindowSettings, RestartBringsTheDefaultsBackAndKeepsTheWindow) {
-  folder.add_ini_folder();
-  folder.write_ini(" 16\r\n 200 \r\n 150 \r\n");
-  TrainerSession session;
-  HeadlessDevice& d = session.device();
+  set_ini(" 16\r\n 200 \r\n 150 \r\n");
   bool hidden_again = false;
-  session.then([&] {
+  step("change the settings, then Right", [&] {
     morse.speed_tempo = 124;  // 20 words per minute
     morse.tone_note = "N50";
-    trainer.call_sign = "PA3XYZ";
-    trainer.message_length = 500;
-    d.set_event_listener([&](const DeviceEvent&) {
-      if (!d.window_shown()) hidden_again = true;
+    trainer.typed_text = "PA3XYZ";
+    trainer.group_count = 50;
+    watch_events([&](const DeviceEvent&) {
+      if (!device.window_shown()) hidden_again = true;
     });
-    key_push(key_right);
+    press("Right");
   });
-  session.then([&] {
-    EXPECT_EQ(row_bytes(d, 1, 52, 28), "Space: 10  WPM: 12 Toon: 40 ");
+  step("menu after the restart", [&] {
+    EXPECT_EQ(row_bytes(1, 52, 28), "Space: 10  WPM: 12 Toon: 40 ");
     EXPECT_EQ(morse.speed_tempo, 76);
     EXPECT_EQ(morse.tone_note, "N40");
-    EXPECT_EQ(trainer.call_sign, "");
-    EXPECT_EQ(trainer.message_length, 0);
+    EXPECT_EQ(trainer.typed_text, "");
+    EXPECT_EQ(trainer.group_count, 0);
     EXPECT_EQ(trainer.ini_folder, "Inifiles\\");
     EXPECT_EQ(trainer.date_text, "Do 01.02.2024");
-    EXPECT_EQ(d.window_x(), 200);
-    EXPECT_EQ(d.window_y(), 150);
-    EXPECT_EQ(d.window_title(), "Zoemklas by QX7KRN");
+    EXPECT_EQ(device.window_x(), 200);
+    EXPECT_EQ(device.window_y(), 150);
+    EXPECT_EQ(device.window_title(), "Zoemklas by QX7KRN");
     EXPECT_EQ(error_target, 0);
   });
-  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(run(), 0);
   EXPECT_FALSE(hidden_again);
 }
 
 TEST_F(WindowSettings, FontSizeKeysWithoutIniFolderShowBoxesThenRestart) {
-  TrainerSession session;
-  HeadlessDevice& d = session.device();
-  session.press(key_left).then([&] {
-    EXPECT_EQ(row_bytes(d, 22, 30, 23), "Einde ............. F10");
-    EXPECT_EQ(d.cell_height(), 15);
+  remove_file("Inifiles");
+  keys("Left");
+  step("menu after the restart", [&] {
+    EXPECT_EQ(row_bytes(22, 30, 23), "Einde ............. F10");
+    EXPECT_EQ(device.cell_height(), 15);
   });
-  EXPECT_EQ(session.run(), 0);
-  EXPECT_EQ(session.box_titles(), (std::vector<std::string>{box_76, box_52, box_52, box_52}));
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Inifiles"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(box_titles(), (std::vector<std::string>{box_76, box_52, box_52, box_52}));
+  EXPECT_FALSE(has_file("Inifiles"));
 }
 
 TEST_F(WindowSettings, EndKeyWithoutIniFolderShowsBoxesThenEnds) {
-  TrainerSession session;
-  session.press(key_f10).then([] { ADD_FAILURE() << "still at the menu"; });
-  EXPECT_EQ(session.run(), 0);
-  EXPECT_EQ(session.box_titles(), (std::vector<std::string>{box_76, box_52, box_52, box_52}));
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Inifiles"));
+  remove_file("Inifiles");
+  keys("F10");
+  expect_end();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(box_titles(), (std::vector<std::string>{box_76, box_52, box_52, box_52}));
+  EXPECT_FALSE(has_file("Inifiles"));
 }
 
 TEST_F(WindowSettings, NoAtTheFirstBoxEndsTheProgram) {
-  TrainerSession session;
-  session.device().answer_box(false);
-  session.press(key_right).then([] { ADD_FAILURE() << "still at the menu"; });
-  EXPECT_EQ(session.run(), 0);
-  EXPECT_EQ(session.box_titles(), std::vector<std::string>{box_76});
+  remove_file("Inifiles");
+  device.answer_box(false);
+  keys("Right");
+  expect_end();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(box_titles(), std::vector<std::string>{box_76});
 }
 
 TEST_F(WindowSettings, EmptyFileReadsAsNoSizeBeforeEachWrite) {
   // Start-up boxes each of its three items; the read before the write boxes
   // the first field once more and goes on with an empty size text.
   struct Case {
-    const char* name;
-    std::string key;
+    const char* key;
     const char* written;
     size_t boxes;
   };
   const Case cases[] = {
-      {"cursor right", key_right, " 16\r\n 10 \r\n 10 \r\n", 4},
-      {"cursor left", key_left, "15\r\n 10 \r\n 10 \r\n", 4},
-      {"F10", key_f10, "\r\n 10 \r\n 10 \r\n", 4},
+      {"Right", " 16\r\n 10 \r\n 10 \r\n", 4},
+      {"Left", "15\r\n 10 \r\n 10 \r\n", 4},
+      {"F10", "\r\n 10 \r\n 10 \r\n", 4},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    folder.add_ini_folder();
-    folder.write_ini("");
-    TrainerSession session;
+    SCOPED_TRACE(c.key);
+    new_run();
+    set_ini("");
     // The empty file puts the window at (0, 0); it stands at (10, 10) here.
-    session.then([&] { window_move(10, 10); }).press(c.key).then([] {});
-    EXPECT_EQ(session.run(), 0);
-    EXPECT_EQ(folder.ini(), c.written);
-    EXPECT_EQ(session.box_titles(), std::vector<std::string>(c.boxes, box_62));
+    step("window to (10, 10)", [] { window_move(10, 10); });
+    keys(c.key);
+    if (std::string(c.key) == "F10") expect_end();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(ini(), c.written);
+    EXPECT_EQ(box_titles(), std::vector<std::string>(c.boxes, box_62));
   }
 }
 
@@ -244,37 +245,106 @@ TEST_F(WindowSettings, EndKeyWritesTheSizeAsReadWithoutBlanks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    folder.add_ini_folder();
-    folder.write_ini(c.file);
-    TrainerSession session;
-    session.press(key_f10).then([] { ADD_FAILURE() << "still at the menu"; });
-    EXPECT_EQ(session.run(), 0);
-    EXPECT_EQ(folder.ini(), c.written);
+    new_run();
+    set_ini(c.file);
+    keys("F10");
+    expect_end();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(ini(), c.written);
   }
 }
 
 TEST_F(WindowSettings, CloseDuringTheFontSizeWaitLeavesTheFile) {
-  folder.add_ini_folder();
-  folder.write_ini(" 16\r\n 200 \r\n 150 \r\n");
-  TrainerSession session;
-  HeadlessDevice& d = session.device();
-  session.then([&] {
-    d.close_at(d.now_us() / 1000 + 200);
-    key_push(key_right);
+  set_ini(" 16\r\n 200 \r\n 150 \r\n");
+  step("close in 200 ms, Right", [&] {
+    device.close_at(device.now_us() / 1000 + 200);
+    press("Right");
   });
-  session.then([] { ADD_FAILURE() << "still running"; });
-  EXPECT_EQ(session.run(), 0);
-  EXPECT_EQ(folder.ini(), " 16\r\n 200 \r\n 150 \r\n");
-  EXPECT_TRUE(session.box_titles().empty());
+  expect_end();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(ini(), " 16\r\n 200 \r\n 150 \r\n");
+  EXPECT_TRUE(box_titles().empty());
 }
 
 TEST_F(WindowSettings, KeysTypedDuringTheFontSizeWaitAreDropped) {
-  folder.add_ini_folder();
-  TrainerSession session;
-  HeadlessDevice& d = session.device();
-  session.press({key_right, key_right, key_right}).then([&] {
-    EXPECT_EQ(folder.ini(), " 16\r\n 10 \r\n 10 \r\n");
-    EXPECT_EQ(d.cell_height(), 16);
+  keys("Right Right Right");
+  step("menu after one restart", [&] {
+    EXPECT_EQ(ini(), " 16\r\n 10 \r\n 10 \r\n");
+    EXPECT_EQ(device.cell_height(), 16);
   });
-  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(run(), 0);
+}
+
+TEST_F(WindowSettings, RestartsKeepOneFontLoaded) {
+  // At 50 cursor right writes 50 again: every round loads the largest font.
+  set_ini("50\r\n 10 \r\n 10 \r\n");
+  constexpr int restarts = 20;
+  size_t most_loaded = 0;
+  for (int i = 0; i < restarts; ++i)
+    step("restart " + std::to_string(i + 1), [&] {
+      most_loaded = std::max(most_loaded, font_table_count());
+      press("Right");
+    });
+  step("menu after the last restart", [&] {
+    EXPECT_EQ(device.cell_height(), 50);
+    EXPECT_EQ(font_table_count(), 1u);
+  });
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(most_loaded, 1u);
+  EXPECT_EQ(ini(), "50\r\n 10 \r\n 10 \r\n");
+}
+
+TEST_F(WindowSettings, FullDiskLeavesTheFileAsItWas) {
+  const std::string stored = " 20\r\n 200 \r\n 150 \r\n";
+  for (const char* key : {"F10", "Right", "Left"}) {
+    SCOPED_TRACE(key);
+    new_run();
+    set_ini(stored.c_str());
+    keys(key);
+    // After a restart the size is still the stored one; F10 ends the program.
+    if (std::string(key) == "F10")
+      expect_end();
+    else
+      step("menu after the restart", [&] { EXPECT_EQ(device.cell_height(), 20); });
+    {
+      FullDisk full;
+      EXPECT_EQ(run(), 0);
+    }
+    EXPECT_EQ(box_titles(), (std::vector<std::string>{box_75, box_75, box_75}));
+    EXPECT_EQ(ini(), stored);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder() / "Inifiles"),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+}
+
+TEST_F(WindowSettings, PipeAsTheFileIsRefusedWithoutWaiting) {
+  // Opened for input, a pipe without a writer would wait for one for good.
+  remove_file(ini_file);
+  ASSERT_EQ(mkfifo((folder() / ini_file).c_str(), 0644), 0);
+  step("menu", [&] {
+    EXPECT_EQ(row_bytes(1, 36, 10), "Tikkerdoos");
+    EXPECT_EQ(device.cell_height(), 15);
+    press("F10");
+  });
+  expect_end();
+  EXPECT_EQ(run(), 0);
+  // Start-up: the open, then the three reads of a file not open; F10: the
+  // open and the read before the write, then the write's open and prints.
+  EXPECT_EQ(box_titles(),
+            (std::vector<std::string>{box_70, box_52, box_52, box_52, box_70, box_52, box_70, box_52,
+                                      box_52, box_52}));
+  struct stat st;
+  ASSERT_EQ(stat((folder() / ini_file).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(WindowSettings, QuotedSizeOverSeveralLinesIsWrittenBackOnOneLine) {
+  // The quote runs to the end of the file, so the position items are missing.
+  set_ini("\"16\r\n 200 \r\n 150 \r\n");
+  keys("F10");
+  expect_end();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(box_titles(), (std::vector<std::string>{box_62, box_62}));
+  EXPECT_EQ(ini(), "16 200  150 \r\n 0 \r\n 0 \r\n");
 }

@@ -7,7 +7,7 @@
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/window.h"
-#include "support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int lowest_inked_row(const FontFace& f, uint8_t byte) {
 
 bool blank(const FontFace& f, uint8_t byte) { return lowest_inked_row(f, byte) < 0; }
 
-class FontTest : public HeadlessTest {};
+class FontTest : public DeviceTest {};
 
 }  // namespace
 
@@ -104,7 +104,6 @@ TEST_F(FontTest, MissingUnreadableOrTooHighGivesMinusOneWithoutError) {
 TEST_F(FontTest, HeightOfZeroOrLessIsError5) {
   for (long height : {0L, -3L}) {
     device.answer_box(true);
-    TK_STEP;
     EXPECT_EQ(font_load(dejavu_mono, height, "monospace"), -1);
     EXPECT_EQ(error_last(), 5);
   }
@@ -112,13 +111,11 @@ TEST_F(FontTest, HeightOfZeroOrLessIsError5) {
 }
 
 TEST_F(FontTest, SelectGivesTheWindowTheCellSizeAndMinusOneIsError258) {
-  TK_STEP;
   font_select(font_load(dejavu_mono, 20, "monospace"));
   EXPECT_EQ(device.cell_width(), 12);
   EXPECT_EQ(device.cell_height(), 20);
 
   for (int handle : {-1, 999}) {
-    TK_STEP;
     font_select(handle);
     EXPECT_EQ(error_last(), 258) << handle;
     auto boxes = device.events_of(DeviceEvent::Kind::box);
@@ -127,4 +124,29 @@ TEST_F(FontTest, SelectGivesTheWindowTheCellSizeAndMinusOneIsError258) {
   }
   // The font the screen had stays.
   EXPECT_EQ(device.cell_width(), 12);
+}
+
+TEST_F(FontTest, SelectingAFontReleasesTheOneSelectedBefore) {
+  int first = font_load(dejavu_mono, 16, "monospace");
+  int unselected = font_load(dejavu_mono, 18, "monospace");
+  int second = font_load(dejavu_mono, 20, "monospace");
+  ASSERT_EQ(font_table_count(), 3u);
+  font_select(first);
+  font_select(first);
+  EXPECT_EQ(font_table_count(), 3u);
+  font_select(second);
+  // The screen shows the new font; the old one is gone, the one never
+  // selected is kept.
+  EXPECT_EQ(device.cell_height(), 20);
+  EXPECT_EQ(font_table_count(), 2u);
+  EXPECT_EQ(font_face(first), nullptr);
+  EXPECT_NE(font_face(unselected), nullptr);
+  // A released handle stays invalid; new fonts get new handles.
+  device.answer_box(true);
+  font_select(first);
+  EXPECT_EQ(error_last(), 258);
+  EXPECT_EQ(device.cell_height(), 20);
+  int third = font_load(dejavu_mono, 16, "monospace");
+  EXPECT_NE(third, first);
+  EXPECT_GT(third, second);
 }

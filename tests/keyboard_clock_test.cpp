@@ -5,9 +5,9 @@
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
-using KeyboardTest = HeadlessTest;
+using KeyboardTest = DeviceTest;
 
 TEST_F(KeyboardTest, BufferHoldsFifteenKeysAndLosesTheSixteenth) {
   for (int i = 0; i < 15; ++i) EXPECT_TRUE(key_push(std::string(1, static_cast<char>('a' + i))));
@@ -48,13 +48,43 @@ TEST_F(KeyboardTest, KeyScheduledInVirtualTimeArrivesWhileProgramPolls) {
   std::string key;
   int status = run([&] {
     while (key.empty()) {
-      TK_STEP;
       key = key_inkey();
     }
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(key, "k");
   EXPECT_EQ(device.elapsed_ms(), 250);
+}
+
+TEST_F(KeyboardTest, WaitingForAKeyIsThreeEmptyPollsOnAnUnchangedPage) {
+  // What happens before each empty poll; '.' nothing, 'p' a print, 'k' a
+  // key read, 'w' a new watch. `waiting` after each poll.
+  struct Case {
+    const char* before_polls;
+    const char* waiting;
+  };
+  const Case cases[] = {
+      {"....", "__yy"},
+      {"..p...", "____yy"},  // counted afresh from the print
+      {"..k...", "____yy"},
+      {"..w...", "____yy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before_polls);
+    restart_at(HeadlessDevice::default_start);
+    std::string waiting;
+    for (const char* event = c.before_polls; *event; ++event) {
+      if (*event == 'p') text_print("x");
+      if (*event == 'k') {
+        key_push("a");
+        key_inkey();
+      }
+      if (*event == 'w') device.watch_for_key_wait();
+      EXPECT_EQ(key_inkey(), "");
+      waiting += device.waiting_for_key() ? 'y' : '_';
+    }
+    EXPECT_EQ(waiting, c.waiting);
+  }
 }
 
 TEST_F(KeyboardTest, CloseRequestEndsAKeyWait) {
@@ -96,7 +126,7 @@ TEST(ClockTimerValue, RoundsToTicksTiesToEvenAndWrapsAtMidnight) {
   }
 }
 
-using ClockTest = HeadlessTest;
+using ClockTest = DeviceTest;
 
 TEST_F(ClockTest, TimerFollowsVirtualTimeFromStartTimeOfDay) {
   EXPECT_EQ(clock_timer(), 36000.0f);
@@ -149,7 +179,6 @@ TEST_F(ClockTest, DelayWaitsInVirtualTimeWithinItsRange) {
     restart_at(HeadlessDevice::default_start);
     device.answer_box(true);
     run([&] {
-      TK_STEP;
       clock_delay(c.seconds);
     });
     auto boxes = device.events_of(DeviceEvent::Kind::box);
@@ -168,7 +197,6 @@ TEST_F(ClockTest, LongestDelayIsAccepted) {
   // Served in steps, so a close request still ends it.
   device.close_at(5000);
   int status = run([] {
-    TK_STEP;
     clock_delay(2147483.647);
   });
   EXPECT_EQ(status, 0);
@@ -176,7 +204,7 @@ TEST_F(ClockTest, LongestDelayIsAccepted) {
   EXPECT_EQ(device.elapsed_ms(), 5000);
 }
 
-using WindowTest = HeadlessTest;
+using WindowTest = DeviceTest;
 
 TEST_F(WindowTest, RequestsReachTheDevice) {
   EXPECT_EQ(device.window_title(), "Untitled");

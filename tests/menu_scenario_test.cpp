@@ -1,34 +1,13 @@
 // The start-up screen and the main menu's key dispatch, on the whole trainer.
 #include <gtest/gtest.h>
 
-#include "platform/headless/sim_script.h"
-#include "support/trainer_session.h"
+#include <optional>
 
-using namespace tk_test;
+#include "platform/headless/sim_script.h"
+#include "tests/support/expected_screen.h"
+#include "tests/support/scenario.h"
 
 namespace {
-
-// One screen as bytes and attributes, built up from what the menu must show.
-struct ExpectedScreen {
-  std::string rows[26];
-  std::string attrs[26];
-  ExpectedScreen() {
-    for (int r = 1; r <= 25; ++r) {
-      rows[r] = std::string(80, ' ');
-      attrs[r] = std::string(80, '\0');
-    }
-  }
-  void put(int row, int col, const std::string& text, uint8_t attr) {
-    rows[row].replace(col - 1, text.size(), text);
-    attrs[row].replace(col - 1, text.size(), std::string(text.size(), static_cast<char>(attr)));
-  }
-  void frame(int top, int left, int bottom, int right, uint8_t attr) {
-    int w = right - left + 1;
-    put(top, left, "\xDA" + std::string(w - 2, '\xC4') + "\xBF", attr);
-    for (int r = top + 1; r < bottom; ++r) put(r, left, "\xB3" + std::string(w - 2, ' ') + "\xB3", attr);
-    put(bottom, left, "\xC0" + std::string(w - 2, '\xC4') + "\xD9", attr);
-  }
-};
 
 struct MenuLineCase {
   int row, col;
@@ -74,162 +53,129 @@ ExpectedScreen start_menu_screen() {
   return s;
 }
 
-std::string shown_attrs(const HeadlessDevice& d, int row) {
-  std::string out;
-  for (uint8_t a : d.row_attributes(row)) out += static_cast<char>(a);
-  return out;
-}
+using MenuScenario = Scenario;
 
-void expect_screen(const HeadlessDevice& d, const ExpectedScreen& s) {
-  for (int r = 1; r <= 25; ++r) {
-    EXPECT_EQ(d.screen_row_bytes(r), s.rows[r]) << "row " << r;
-    EXPECT_EQ(shown_attrs(d, r), s.attrs[r]) << "attributes of row " << r;
-  }
-}
-
-class MenuScenario : public ::testing::Test {
- protected:
-  void SetUp() override { folder.add_font(); }
-  WorkFolder folder;
-};
+const std::string ini_file = "Inifiles/Fontnr.ini";
 
 }  // namespace
 
 TEST_F(MenuScenario, StartUpShowsHeaderMenuAndHint) {
-  TrainerSession session;
-  HeadlessDevice& d = session.device();
-  session.then([&] {
-    expect_screen(d, start_menu_screen());
+  step("start screen", [&] {
+    expect_screen(device, start_menu_screen());
     PageImage page = text_snapshot();
     EXPECT_EQ(page.palette[1], 8);
     EXPECT_EQ(page.palette[5], 17);
-    EXPECT_TRUE(d.window_shown());
-    EXPECT_EQ(d.window_title(), "Zoemklas by QX7KRN");
+    EXPECT_TRUE(device.window_shown());
+    EXPECT_EQ(device.window_title(), "Zoemklas by QX7KRN");
   });
-  EXPECT_EQ(session.run(), 0);
-  EXPECT_TRUE(session.box_titles().empty());
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(box_titles().empty());
 }
 
 TEST_F(MenuScenario, StartUpKeepsTheWorkingFolderWithAndWithoutItsRoot) {
-  TrainerSession session;
-  session.then([&] {
+  step("working folder", [&] {
     EXPECT_EQ(trainer.current_dir, env_current_dir());
     ASSERT_EQ(trainer.current_dir.front(), '/');
     EXPECT_EQ(trainer.current_dir_no_drive, trainer.current_dir.substr(1));
   });
-  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(run(), 0);
 }
 
 TEST_F(MenuScenario, EachRunStartsFromTheStartValues) {
   // Left over from an earlier run in the same process.
   morse.speed_tempo = 124;
-  trainer.call_sign = "PA3XYZ";
-  TrainerSession session;
-  session.then([&] {
-    EXPECT_EQ(row_bytes(session.device(), 1, 52, 28), "Space: 10  WPM: 12 Toon: 40 ");
-    EXPECT_EQ(trainer.call_sign, "");
+  trainer.typed_text = "PA3XYZ";
+  step("start values", [&] {
+    EXPECT_EQ(row_bytes(1, 52, 28), "Space: 10  WPM: 12 Toon: 40 ");
+    EXPECT_EQ(trainer.typed_text, "");
   });
-  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(run(), 0);
 }
 
 TEST_F(MenuScenario, MenuScreenIsKeptOnPage19) {
-  TrainerSession session;
-  session.then([&] {
+  step("page 19", [&] {
     text_page_copy(0, 2);  // keep what is shown
     text_page_copy(19, 0);
     // Copied before the key wait drew the clock.
     ExpectedScreen menu = start_menu_screen();
     menu.put(1, 17, "     ", 0x07);
-    expect_screen(session.device(), menu);
+    expect_screen(device, menu);
     text_page_copy(2, 0);
   });
-  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(run(), 0);
 }
 
 TEST_F(MenuScenario, HeaderClockKeepsRunningAtTheMenu) {
-  TrainerSession session(LocalTime{2024, 2, 1, 10, 0, 59});
-  HeadlessDevice& d = session.device();
-  session.then([&] { EXPECT_EQ(row_bytes(d, 1, 17, 5), "10:00"); })
-      .idle_for(1500)
-      .then([&] { EXPECT_EQ(row_bytes(d, 1, 17, 5), "10:01"); });
-  EXPECT_EQ(session.run(), 0);
+  new_run(LocalTime{2024, 2, 1, 10, 0, 59});
+  step("clock at start", [&] { EXPECT_EQ(row_bytes(1, 17, 5), "10:00"); });
+  wait_ms(1500);
+  step("clock a minute on", [&] { EXPECT_EQ(row_bytes(1, 17, 5), "10:01"); });
+  EXPECT_EQ(run(), 0);
 }
 
 TEST_F(MenuScenario, IgnoredKeysChangeNothing) {
-  struct Case {
-    const char* name;
-    std::string key;
-  };
-  const Case cases[] = {
-      {"Escape", "\x1B"},         {"Enter", "\r"},         {"letter", "a"},
-      {"digit", "5"},             {"cursor up", scan(72)}, {"cursor down", scan(80)},
-      {"F11", scan(133)},         {"F12", scan(134)},      {"Shift+F1", scan(84)},
-      {"Ctrl+F1", scan(94)},      {"Alt+A", scan(30)},     {"Alt+1", scan(120)},
-      {"Ctrl+F8 (as Shift+F10)", scan(101)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TrainerSession session;
-    HeadlessDevice& d = session.device();
-    session.press(c.key).then([&] {
-      expect_screen(d, start_menu_screen());
+  // Ctrl+F8 arrives upper-cased as Shift+F10.
+  const char* ignored[] = {"Esc", "Enter",    "a",       "5",     "Up",    "Down",   "F11",
+                           "F12", "Shift+F1", "Ctrl+F1", "Alt+A", "Alt+1", "Ctrl+F8"};
+  for (const char* key : ignored) {
+    SCOPED_TRACE(key);
+    new_run();
+    keys(key);
+    step("menu unchanged", [&] {
+      expect_screen(device, start_menu_screen());
       EXPECT_EQ(key_waiting(), 0);
     });
-    EXPECT_EQ(session.run(), 0);
-    EXPECT_TRUE(session.box_titles().empty());
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(box_titles().empty());
   }
 }
 
 TEST_F(MenuScenario, EndKeysSaveTheWindowSettingsAndEnd) {
   // Ctrl+F7 arrives upper-cased as F10.
-  struct Case {
-    const char* name;
-    std::string key;
-  };
-  const Case cases[] = {{"F10", key_f10}, {"Ctrl+F7", scan(100)}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    folder.add_ini_folder();
-    std::filesystem::remove(folder.ini_path());
-    TrainerSession session;
-    session.press(c.key).then([&] { ADD_FAILURE() << "still at the menu"; });
-    EXPECT_EQ(session.run(), 0);
+  for (const char* key : {"F10", "Ctrl+F7"}) {
+    SCOPED_TRACE(key);
+    new_run();
+    remove_file(ini_file);
+    keys(key);
+    expect_end();
+    EXPECT_EQ(run(), 0);
     // No file before: an empty size line and the window where it stands.
-    EXPECT_EQ(folder.ini(), "\r\n 10 \r\n 10 \r\n");
+    EXPECT_EQ(read_file(ini_file), "\r\n 10 \r\n 10 \r\n");
   }
 }
 
 TEST_F(MenuScenario, AltF6ActsAsCursorRight) {
-  folder.add_ini_folder();
-  TrainerSession session;
-  session.press(scan(109)).then([] {});
-  EXPECT_EQ(session.run(), 0);
-  EXPECT_EQ(folder.ini(), " 16\r\n 10 \r\n 10 \r\n");
-  EXPECT_EQ(session.device().cell_height(), 16);
+  keys("Alt+F6");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(read_file(ini_file), " 16\r\n 10 \r\n 10 \r\n");
+  EXPECT_EQ(device.cell_height(), 16);
 }
 
 TEST_F(MenuScenario, KeysTypedWhileTheMenuIsDrawnAreDropped) {
-  folder.add_ini_folder();
-  TrainerSession session;
-  key_push(key_f10);
-  key_push(key_left);
-  session.then([&] { expect_screen(session.device(), start_menu_screen()); });
-  EXPECT_EQ(session.run(), 0);
-  EXPECT_FALSE(folder.has_ini());
+  // Cursor left would have written a size of 15 before F10 wrote the file.
+  press("F10 Left");
+  step("start screen, then F10", [&] {
+    expect_screen(device, start_menu_screen());
+    EXPECT_FALSE(has_file(ini_file));
+    press("F10");
+  });
+  expect_end();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(read_file(ini_file), "\r\n 10 \r\n 10 \r\n");
 }
 
 TEST_F(MenuScenario, GroupKeysSetTheLetterSetMode) {
   struct Case {
-    const char* name;
-    std::string key;
+    const char* key;
     int16_t mode;
   };
-  const Case cases[] = {{"F1", key_f1, mode_letters}, {"F2", scan(60), mode_complete_groups}};
+  const Case cases[] = {{"F1", mode_letters}, {"F2", mode_complete_groups}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TrainerSession session;
-    session.press(c.key).then([&] { EXPECT_EQ(trainer.exercise_mode, c.mode); });
-    EXPECT_EQ(session.run(), 0);
+    SCOPED_TRACE(c.key);
+    new_run();
+    keys(c.key);
+    step("letter set mode", [&] { EXPECT_EQ(trainer.exercise_mode, c.mode); });
+    EXPECT_EQ(run(), 0);
   }
 }
 
@@ -238,53 +184,57 @@ TEST_F(MenuScenario, SettingsDialogEndsInTheMenuOnlyRedraw) {
   // covers again; the hint line and the settings on row 1 are rewritten.
   struct Case {
     const char* name;
-    std::vector<std::string> keys;
+    const char* keys;
     const char* status;
   };
   const Case cases[] = {
-      {"speed accepted", {scan(64), "2", "0", "\r"}, "Space: 10  WPM: 20 Toon: 40 "},
-      {"speed left with Escape", {scan(64), "\x1B"}, "Space: 10  WPM: 12 Toon: 40 "},
-      {"tone accepted", {scan(65), "5", "5", "\r"}, "Space: 10  WPM: 12 Toon: 55 "},
+      {"speed accepted", "F6 2 0 Enter", "Space: 10  WPM: 20 Toon: 40 "},
+      {"speed left with Escape", "F6 Esc", "Space: 10  WPM: 12 Toon: 40 "},
+      {"tone accepted", "F7 5 5 Enter", "Space: 10  WPM: 12 Toon: 55 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TrainerSession session;
-    HeadlessDevice& d = session.device();
-    session.press(c.keys).then([&] {
+    new_run();
+    keys(c.keys);
+    step("menu redrawn", [&] {
       ExpectedScreen menu = start_menu_screen();
       menu.put(1, 52, c.status, 0x07);
-      expect_screen(d, menu);
+      expect_screen(device, menu);
     });
-    EXPECT_EQ(session.run(), 0);
+    EXPECT_EQ(run(), 0);
   }
 }
 
 TEST_F(MenuScenario, ArmedHandlerTakesTheErrorOnceThenBoxesAgain) {
-  // Without "Inifiles" the end key fails at its first write. With a handler
-  // armed that error goes to the handler and the full menu comes back; the
-  // next time nothing is armed and the error boxes show.
-  TrainerSession session;
-  HeadlessDevice& d = session.device();
-  session
-      .then([] {
-        error_target = 3;
-        key_push(key_f10);
-      })
-      .then([&] {
-        EXPECT_EQ(error_target, 0);
-        EXPECT_TRUE(session.box_titles().empty());
-        expect_screen(d, start_menu_screen());
-        key_push(key_f10);
-      })
-      .then([] { ADD_FAILURE() << "still at the menu"; });
-  EXPECT_EQ(session.run(), 0);
-  EXPECT_EQ(session.box_titles(),
+  // Without "Inifiles" the end key fails at its first write. With the
+  // printer's handler armed that error goes to the handler: its message, a
+  // key, the full menu; the next time nothing is armed and the boxes show.
+  std::optional<ArmedHandler> armed;  // kept across the steps of the run
+  remove_file("Inifiles");
+  step("F10 with a handler armed", [&] {
+    armed.emplace(handler_message_printout);
+    press("F10");
+  });
+  step("the handler's message", [&] {
+    EXPECT_EQ(error_target, 0);
+    EXPECT_EQ(row_bytes(25, 8, 65),
+              "Foutmelding. Printer niet gereed / op on line? Elke toets verder.");
+    press("Esc");
+  });
+  step("the full menu again, F10", [&] {
+    EXPECT_EQ(error_target, 0);
+    EXPECT_TRUE(box_titles().empty());
+    expect_screen(device, start_menu_screen());
+    press("F10");
+  });
+  expect_end();
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(box_titles(),
             (std::vector<std::string>{"Unhandled Error #76", "Unhandled Error #52",
                                       "Unhandled Error #52", "Unhandled Error #52"}));
 }
 
 TEST_F(MenuScenario, SimulatorShowsTheStartScreen) {
-  folder.add_ini_folder();
   const std::string out = run_sim_script("idle\nwait 0.05\nscreen\nkey Ctrl+F7\nwait 1\n", SimOptions{}, trainer_main);
   std::vector<std::string> lines;
   size_t from = 0;
@@ -300,5 +250,5 @@ TEST_F(MenuScenario, SimulatorShowsTheStartScreen) {
   EXPECT_EQ(lines[at + 25], std::string(19, ' ') + "Doe keuze Info Schermgrootte: Cursors \u25C4 \u25BA" +
                                 std::string(20, ' '));
   EXPECT_EQ(lines.back(), "exit 0");
-  EXPECT_EQ(folder.ini(), "\r\n 10 \r\n 10 \r\n");
+  EXPECT_EQ(read_file(ini_file), "\r\n 10 \r\n 10 \r\n");
 }

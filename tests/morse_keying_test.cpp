@@ -9,16 +9,16 @@
 #include "morse/morse.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
-const std::string esc(1, '\x1b');
+const std::string esc(1, key_escape);
 const std::string dit = "L25N40P24";
 const std::string dah = "L8N40P24";
 const std::string gap3 = "P28P28P28";
 
-class MorseKeyingTest : public HeadlessTest {
+class MorseKeyingTest : public DeviceTest {
  protected:
   MorseKeyingTest() { morse = MorseState{}; }
 

@@ -6,11 +6,11 @@
 
 #include "platform/errors.h"
 #include "platform/numbers.h"
-#include "support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
-using NumbersTest = HeadlessTest;
+using NumbersTest = DeviceTest;
 
 TEST_F(NumbersTest, PrintFormOfSinglePrecisionValues) {
   struct Case {

@@ -6,13 +6,13 @@
 
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/scenario.h"
 #include "trainer/random_groups.h"
 #include "trainer/trainer.h"
 
 namespace {
 
-class RandomLetterTest : public HeadlessTest {
+class RandomLetterTest : public DeviceTest {
  protected:
   RandomLetterTest() {
     trainer = TrainerState{};

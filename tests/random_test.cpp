@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "platform/random.h"
-#include "support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
-class RandomTest : public HeadlessTest {};
+class RandomTest : public DeviceTest {};
 
 uint64_t next_state(uint64_t state) { return (state * 16598013 + 12820163) % 16777216; }
 

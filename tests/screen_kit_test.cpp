@@ -1,14 +1,11 @@
 // The screen furniture and the key wait, on the headless device.
 #include <gtest/gtest.h>
 
-#include "support/headless_fixture.h"
-#include "support/trainer_session.h"
-
-using namespace tk_test;
+#include "tests/support/scenario.h"
 
 namespace {
 
-class ScreenKit : public HeadlessTest {
+class ScreenKit : public DeviceTest {
  protected:
   uint8_t attr(int row, int col) const { return device.attribute(row, col); }
   // Fills a row with a marker so that what a routine leaves alone shows.
@@ -191,6 +188,10 @@ TEST_F(ScreenKit, StatusLineHidesBracketsAndMarksKeyNames) {
       {"Foutmelding. Printer niet gereed / op on line? Elke toets verder.", 8,
        "Foutmelding. Printer niet gereed / op on line? Elke toets verder.",
        std::string(65, ' ')},
+      // The totals of 36 groups in 93 seconds: 64 characters from column 9.
+      {"Totaal 36 groepen.( 93 sec.).  [P]rinten.  Elke andere toets menu.", 9,
+       "Totaal 36 groepen.( 93 sec.).  Printen.  Elke andere toets menu.",
+       std::string(31, ' ') + "y"},
       {"[A][B]", 40, "A[B", "y  "},
       {"[[x]", 41, "[x", "yy"},
       {"[]", 41, "", ""},
@@ -224,6 +225,7 @@ TEST_F(ScreenKit, StatusLineEndingInABracketLeavesYellow) {
 }
 
 TEST_F(ScreenKit, WaitKeyDropsWaitingKeysAndUpperCases) {
+  // Scan codes from 97 to 122 are upper-cased like the letters a to z.
   struct Case {
     const char* name;
     std::string key, result;
@@ -233,21 +235,20 @@ TEST_F(ScreenKit, WaitKeyDropsWaitingKeysAndUpperCases) {
       {"I", "I", "I"},
       {"digit", "7", "7"},
       {"byte above 127", "\xE9", "\xE9"},
-      {"F1", key_f1, key_f1},
-      {"cursor right", key_right, key_right},
-      {"Ctrl+F7 as F10", scan(100), key_f10},
-      {"Ctrl+F4 as F7", scan(97), scan(65)},
-      {"Alt+F1 as cursor up", scan(104), scan(72)},
-      {"Alt+F6 as cursor right", scan(109), key_right},
-      {"Ctrl+Left as Delete", scan(115), scan(83)},
-      {"Alt+3", scan(122), scan(90)},
-      {"Alt+4", scan(123), scan(123)},
+      {"F1", key_by_name("F1"), key_by_name("F1")},
+      {"cursor right", key_by_name("Right"), key_by_name("Right")},
+      {"Ctrl+F7 as F10", key_by_name("Ctrl+F7"), key_by_name("F10")},
+      {"Ctrl+F4 as F7", key_by_name("Ctrl+F4"), key_by_name("F7")},
+      {"Alt+F1 as cursor up", key_by_name("Alt+F1"), key_by_name("Up")},
+      {"Alt+F6 as cursor right", key_by_name("Alt+F6"), key_by_name("Right")},
+      {"Ctrl+Left as Delete", key_by_name("Ctrl+Left"), key_by_name("Del")},
+      {"Alt+3", key_by_name("Alt+3"), scan_key(90)},
+      {"Alt+4", key_by_name("Alt+4"), key_by_name("Alt+4")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     restart_at(HeadlessDevice::default_start);
-    key_push("x");
-    key_push(key_f10);
+    press("x F10");
     device.press_at(5, std::vector<std::string>{c.key, "q"});
     std::string pressed = "old";
     wait_key(pressed);

@@ -6,11 +6,11 @@
 
 #include "platform/numbers.h"
 #include "platform/text_screen.h"
-#include "tests/support/idle_script.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
-class SettingsDialogs : public IdleScriptTest {
+class SettingsDialogs : public Scenario {
  protected:
   static std::string status_text(int level, int wpm, int tone) {
     return "Space:" + num_item(level) + " WPM:" + num_item(wpm) + "Toon: " + std::to_string(tone) +
@@ -37,9 +37,9 @@ TEST_F(SettingsDialogs, OpenDialogScreen) {
   };
   for (const auto& look : looks) {
     SCOPED_TRACE(look.prompt);
-    reset_run();
-    keys({fkey(look.key)});
-    at_wait([&] {
+    new_run();
+    keys("F" + std::to_string(look.key));
+    step("dialog open", [&] {
       std::string hint_row(80, ' ');
       const std::string hint = look.hint;
       hint_row.replace(static_cast<size_t>(look.hint_column - 1), hint.size(), hint);
@@ -60,16 +60,15 @@ TEST_F(SettingsDialogs, OpenDialogScreen) {
       // The empty 2-cell field and its end mark.
       EXPECT_EQ(row_bytes(21, look.field_column, 3), "\x16\xfa\x11");
       EXPECT_EQ(foreground(21, look.field_column + 1), 14);
-      key_push(esc);
+      press("Esc");
     });
-    run_trainer();
-    EXPECT_TRUE(all_actions_ran());
+    run();
   }
 }
 
 struct DialogEntry {
-  int key;                        // 6, 7 or 8
-  std::vector<std::string> typed;  // into the field
+  int key;            // 6, 7 or 8
+  const char* typed;  // into the field
 };
 
 struct DialogCase {
@@ -78,41 +77,38 @@ struct DialogCase {
   int level, wpm, tone;  // settings afterwards
 };
 
-const std::vector<std::string> no_keys;
-
 TEST_F(SettingsDialogs, AcceptedAndRefusedValues) {
-  const std::string e = IdleScriptTest::enter;
   const DialogCase cases[] = {
-      {"F6 9", {{6, {"9", e}}}, 10, 9, 40},
-      {"F6 35", {{6, {"3", "5", e}}}, 10, 35, 40},
-      {"F6 8", {{6, {"8", e}}}, 10, 12, 40},
-      {"F6 36", {{6, {"3", "6", e}}}, 10, 12, 40},
-      {"F6 empty", {{6, {e}}}, 10, 12, 40},
-      {"F6 ended by F1", {{6, {"2", "0", fkey(1)}}}, 10, 12, 40},
-      {"F6 ended by Alt+1", {{6, {"2", "0", alt_digit(1)}}}, 10, 12, 40},
-      {"F7 10", {{7, {"1", "0", e}}}, 10, 12, 10},
-      {"F7 70", {{7, {"7", "0", e}}}, 10, 12, 70},
-      {"F7 9", {{7, {"9", e}}}, 10, 12, 40},
-      {"F7 71", {{7, {"7", "1", e}}}, 10, 12, 40},
-      {"F7 ended by Escape", {{7, {"5", "0", esc}}}, 10, 12, 40},
-      {"F8 1", {{8, {"1", e}}}, 1, 12, 40},
-      {"F8 3, then 10", {{8, {"3", e}}, {8, {"1", "0", e}}}, 10, 12, 40},
-      {"F8 3, then 0", {{8, {"3", e}}, {8, {"0", e}}}, 10, 12, 40},
-      {"F8 3, then empty", {{8, {"3", e}}, {8, {e}}}, 10, 12, 40},
-      {"F8 3, then AB", {{8, {"3", e}}, {8, {"a", "b", e}}}, 10, 12, 40},
-      {"F8 3, then Escape", {{8, {"3", e}}, {8, {"5", esc}}}, 3, 12, 40},
-      {"F8 3, then F1", {{8, {"3", e}}, {8, {"5", fkey(1)}}}, 3, 12, 40},
-      {"F8 3, then F6 resets the gap", {{8, {"3", e}}, {6, {"2", "0", e}}}, 10, 20, 40},
-      {"F8 3, then F7 keeps it", {{8, {"3", e}}, {7, {"5", "0", e}}}, 3, 12, 50},
+      {"F6 9", {{6, "9 Enter"}}, 10, 9, 40},
+      {"F6 35", {{6, "3 5 Enter"}}, 10, 35, 40},
+      {"F6 8", {{6, "8 Enter"}}, 10, 12, 40},
+      {"F6 36", {{6, "3 6 Enter"}}, 10, 12, 40},
+      {"F6 empty", {{6, "Enter"}}, 10, 12, 40},
+      {"F6 ended by F1", {{6, "2 0 F1"}}, 10, 12, 40},
+      {"F6 ended by Alt+1", {{6, "2 0 Alt+1"}}, 10, 12, 40},
+      {"F7 10", {{7, "1 0 Enter"}}, 10, 12, 10},
+      {"F7 70", {{7, "7 0 Enter"}}, 10, 12, 70},
+      {"F7 9", {{7, "9 Enter"}}, 10, 12, 40},
+      {"F7 71", {{7, "7 1 Enter"}}, 10, 12, 40},
+      {"F7 ended by Escape", {{7, "5 0 Esc"}}, 10, 12, 40},
+      {"F8 1", {{8, "1 Enter"}}, 1, 12, 40},
+      {"F8 3, then 10", {{8, "3 Enter"}, {8, "1 0 Enter"}}, 10, 12, 40},
+      {"F8 3, then 0", {{8, "3 Enter"}, {8, "0 Enter"}}, 10, 12, 40},
+      {"F8 3, then empty", {{8, "3 Enter"}, {8, "Enter"}}, 10, 12, 40},
+      {"F8 3, then AB", {{8, "3 Enter"}, {8, "a b Enter"}}, 10, 12, 40},
+      {"F8 3, then Escape", {{8, "3 Enter"}, {8, "5 Esc"}}, 3, 12, 40},
+      {"F8 3, then F1", {{8, "3 Enter"}, {8, "5 F1"}}, 3, 12, 40},
+      {"F8 3, then F6 resets the gap", {{8, "3 Enter"}, {6, "2 0 Enter"}}, 10, 20, 40},
+      {"F8 3, then F7 keeps it", {{8, "3 Enter"}, {7, "5 0 Enter"}}, 3, 12, 50},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    reset_run();
+    new_run();
     for (const auto& entry : c.entries) {
-      keys({fkey(entry.key)});
+      keys("F" + std::to_string(entry.key));
       keys(entry.typed);
     }
-    at_wait([&] {
+    step("settings in the menu", [&] {
       const std::string status = status_text(c.level, c.wpm, c.tone);
       EXPECT_EQ(status_row(status.size()), status);
       EXPECT_EQ(space_level(), c.level);
@@ -123,72 +119,65 @@ TEST_F(SettingsDialogs, AcceptedAndRefusedValues) {
       EXPECT_EQ(attribute(21, 40), text_attribute(1, 1));
       EXPECT_EQ(row_bytes(25, 20, 9), "Doe keuze");
     });
-    run_trainer();
-    EXPECT_TRUE(all_actions_ran());
+    run();
     EXPECT_TRUE(error_boxes().empty());
   }
 }
 
 struct DemoCase {
   int key;
-  std::vector<std::string> typed;
+  const char* typed;
   int column;             // where "paris" is shown
   std::string lead_in;    // at the new speed
   std::string p_sound;    // the first letter at the new settings
 };
 
 TEST_F(SettingsDialogs, DemoWordAfterAnAcceptedValue) {
-  const std::string e = IdleScriptTest::enter;
   const DemoCase cases[] = {
-      {6, {"2", "0", e}, 2, "MFT134P12", "L25N40P24L8N40P24L8N40P24L25N40P24P28P28P28"},
-      {7, {"5", "0", e}, 2, "MFT86P12", "L25N50P24L8N50P24L8N50P24L25N50P24P28P28P28"},
-      {8, {"1", e}, 1, "MFT86P12", "L25N40P24L8N40P24L8N40P24L25N40P24P2P2P2"},
+      {6, "2 0 Enter", 2, "MFT134P12", "L25N40P24L8N40P24L8N40P24L25N40P24P28P28P28"},
+      {7, "5 0 Enter", 2, "MFT86P12", "L25N50P24L8N50P24L8N50P24L25N50P24P28P28P28"},
+      {8, "1 Enter", 1, "MFT86P12", "L25N40P24L8N40P24L8N40P24L25N40P24P2P2P2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    reset_run();
-    keys({fkey(c.key)});
-    size_t from = 0;
+    new_run();
+    keys("F" + std::to_string(c.key));
     std::string shown;
     int first_colour = 0, second_colour = 0;
-    at_wait([&] {
-      from = sounds_so_far();
-      for (const auto& k : c.typed) key_push(k);
+    step(std::string("type ") + c.typed, [&] {
+      mark_sounds();
+      press(c.typed);
       // The third sound is the A: the P before it stands in yellow by then.
-      on_sound(3, [&] {
+      at_sound(3, "the A", [&] {
         shown = row_bytes(25, c.column, 5);
         first_colour = attribute(25, c.column);
         second_colour = attribute(25, c.column + 1);
       });
     });
-    at_wait([] {});
-    run_trainer();
+    run();
     EXPECT_EQ(shown, "paris");
     EXPECT_EQ(first_colour, text_attribute(14, 1));
     EXPECT_EQ(second_colour, text_attribute(3, 1));
-    const auto sounds = sounds_from(from);
-    ASSERT_EQ(sounds.size(), 6u);
-    EXPECT_EQ(sounds[0], c.lead_in);
-    EXPECT_EQ(sounds[1], c.p_sound);
+    const auto played = sounds_since_mark();
+    ASSERT_EQ(played.size(), 6u);
+    EXPECT_EQ(played[0], c.lead_in);
+    EXPECT_EQ(played[1], c.p_sound);
   }
 }
 
 TEST_F(SettingsDialogs, EscapeDuringTheDemoKeepsTheNewSetting) {
-  keys({fkey(6)});
-  at_wait([&] {
-    key_push("3");
-    key_push("0");
-    key_push(enter);
-    on_sound(2, [] { key_push(esc); });
+  keys("F6");
+  step("type 30 Enter", [&] {
+    press("3 0 Enter");
+    at_sound(2, "the P", [] { press("Esc"); });
   });
-  at_wait([&] {
+  step("menu with the new speed", [&] {
     EXPECT_EQ(morse.speed_tempo, 184);
     EXPECT_EQ(row_bytes(25, 20, 9), "Doe keuze");
   });
-  run_trainer();
-  EXPECT_TRUE(all_actions_ran());
+  run();
   // Lead-in and P only: the A was never played.
-  EXPECT_EQ(sounds_from(0).size(), 2u);
+  EXPECT_EQ(sounds().size(), 2u);
 }
 
 }  // namespace

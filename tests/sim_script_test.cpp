@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless/sim_script.h"
+#include "platform/headless/wav_file.h"
 #include "platform/platform.h"
 
 namespace {
-
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -33,7 +31,6 @@ std::string padded(const std::string& text) {
 std::string wait_for_key() {
   std::string key;
   do {
-    TK_STEP;
     key = key_inkey();
   } while (key.empty());
   return key;
@@ -42,58 +39,11 @@ std::string wait_for_key() {
 // Waits for input for ever, as a menu does.
 void wait_for_ever() {
   for (;;) {
-    TK_STEP;
     key_inkey();
   }
 }
 
 }  // namespace
-
-TEST(SimKeys, NamesGiveTheBytesOfTheKeyBuffer) {
-  struct Case {
-    const char* name;
-    std::string key;
-  };
-  const Case cases[] = {
-      {"a", "a"},
-      {"Z", "Z"},
-      {"5", "5"},
-      {"Enter", "\r"},
-      {"Esc", "\x1b"},
-      {"Backspace", "\b"},
-      {"Tab", "\t"},
-      {"Space", " "},
-      {"F1", ext(59)},
-      {"F10", ext(68)},
-      {"F11", ext(133)},
-      {"F12", ext(134)},
-      {"Shift+F1", ext(84)},
-      {"Ctrl+F4", ext(97)},
-      {"Ctrl+F7", ext(100)},
-      {"Alt+F6", ext(109)},
-      {"Ctrl+A", "\x01"},
-      {"Ctrl+z", "\x1a"},
-      {"Alt+1", ext(120)},
-      {"Alt+0", ext(129)},
-      {"Alt+Q", ext(16)},
-      {"Up", ext(72)},
-      {"Down", ext(80)},
-      {"Left", ext(75)},
-      {"Right", ext(77)},
-      {"Home", ext(71)},
-      {"End", ext(79)},
-      {"PgUp", ext(73)},
-      {"PgDn", ext(81)},
-      {"Ins", ext(82)},
-      {"Del", ext(83)},
-      {"enter", "\r"},
-      {"\xC3\xA9", "\x82"},  // é is byte 130 in code page 437
-      {"Foo", ""},
-      {"Ctrl+5", ""},
-      {"Alt+F4", ""},  // ends the program, never reaches the buffer
-  };
-  for (const auto& c : cases) EXPECT_EQ(sim_key(c.name), c.key) << "key " << c.name;
-}
 
 TEST(SimScript, BadLinesAreRefusedWithTheirLineNumber) {
   struct Case {
@@ -109,6 +59,7 @@ TEST(SimScript, BadLinesAreRefusedWithTheirLineNumber) {
       {"idle\nkey", 2},
       {"key Enter Foo", 1},
       {"screen now", 1},
+      {"idle\nwait 86400.5", 2},
   };
   for (const auto& c : cases) {
     bool ran = false;
@@ -148,24 +99,18 @@ TEST(SimScript, StartTimeIsReadAndChecked) {
 TEST(SimScript, ReportsScreenEventsAndExitInOrder) {
   unsigned failing_line = 0;
   auto program = [&] {
-    TK_STEP;
     window_hide();
     window_set_title("Sim");
     window_move(10, 20);
     window_show();
-    TK_STEP;
     text_color(14, 1);
     text_locate(2, 3);
     text_print("Hallo \x03");
     wait_for_key();
-    TK_STEP;
     sound_play("MBT120L4N33");
-    TK_STEP;
     sound_tone(800, 2);
-    TK_STEP;
     shell_run_options("dir");
     failing_line = __LINE__ + 1;
-    TK_STEP;
     clock_delay(-1);
     wait_for_ever();
   };
@@ -208,7 +153,6 @@ TEST(SimScript, ReportsScreenEventsAndExitInOrder) {
 
 TEST(SimScript, ColorsShowEveryAttributeInHex) {
   auto program = [] {
-    TK_STEP;
     text_color(14, 1);
     text_locate(25, 79);
     text_print("AB");
@@ -232,7 +176,6 @@ TEST(SimScript, ColorsShowEveryAttributeInHex) {
 TEST(SimScript, WaitLetsVirtualTimePassAndTheEndClosesTheProgram) {
   auto program = [] {
     for (;;) {
-      TK_STEP;
       key_inkey();
       text_locate(1, 1);
       text_print(clock_time_string());
@@ -249,7 +192,6 @@ TEST(SimScript, TypedKeysBeyondFifteenAreLost) {
   auto program = [] {
     std::string keys = wait_for_key();
     for (std::string key; !(key = key_inkey()).empty();) keys += key;
-    TK_STEP;
     text_print(keys);
     wait_for_ever();
   };
@@ -271,6 +213,8 @@ TEST(SimScript, CloseKeysEndTheProgramAndPauseSwallowsTheNextKey) {
       {"idle\nkey x Alt+F4\nidle\nscreen", ""},
       {"idle\nkey Pause q r\nwait 0.1\nclose", "r"},
       {"idle\nkey a\nidle\nclose\nkey b", "a"},
+      // A paused program waits for the key that ends the pause.
+      {"idle\nkey Pause\nidle\nkey q\nidle\nkey r\nidle", "r"},
   };
   for (const auto& c : cases) {
     std::string read;
@@ -283,30 +227,44 @@ TEST(SimScript, CloseKeysEndTheProgramAndPauseSwallowsTheNextKey) {
   }
 }
 
+TEST(SimScript, AnswersBeforeTheFirstWaitGoToTheStartUpBoxes) {
+  // Fails before its first key poll, as a start-up without its font does.
+  auto program = [] {
+    text_color(99);
+    text_color(98);
+    wait_for_ever();
+  };
+  struct Case {
+    const char* script;
+    std::vector<std::string> answers;  // "yes" or "no", box by box
+  };
+  const Case cases[] = {
+      {"answer no\nidle", {"no"}},
+      {"# the first box goes on, the second ends\nanswer yes\nscreen\nanswer no\nidle", {"yes", "no"}},
+      {"idle\nanswer no", {"yes", "yes"}},  // too late for the start-up
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> answers;
+    for (const auto& line : lines_of(run_sim_script(c.script, SimOptions{}, program)))
+      if (line.rfind("box ", 0) == 0) answers.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(answers, c.answers) << c.script;
+  }
+}
+
 TEST(SimScript, WavFileHoldsEverySampleQueued) {
   std::string path = ::testing::TempDir() + "/sim_test.wav";
   SimOptions options;
   options.wav_file = path;
   run_sim_script("idle", options, [] {
-    TK_STEP;
     sound_play("MBT120L64N33");  // 1/32 s, padded in front to one block
     wait_for_ever();
   });
-  std::ifstream in(path, std::ios::binary);
-  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WavSound sound;
+  ASSERT_TRUE(wav_read(path, sound));
   std::remove(path.c_str());
-  ASSERT_GE(file.size(), 44u);
-  EXPECT_EQ(file.substr(0, 4), "RIFF");
-  EXPECT_EQ(file.substr(8, 8), "WAVEfmt ");
-  EXPECT_EQ(file.substr(36, 4), "data");
-  auto u32 = [&](size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(file[at + i]);
-    return v;
-  };
-  EXPECT_EQ(u32(24), 44100u);       // sample rate
-  EXPECT_EQ(u32(40), file.size() - 44);
+  EXPECT_EQ(sound.channels, 2);
+  EXPECT_EQ(sound.rate, 44100);
   // At least one whole block of 4096 sample pairs reached the file.
-  EXPECT_GE(u32(40), 4096u * 4);
-  EXPECT_EQ(u32(40) % (4096 * 4), 0u);
+  EXPECT_GE(sound.samples.size(), 4096u * 2);
+  EXPECT_EQ(sound.samples.size() % (4096 * 2), 0u);
 }

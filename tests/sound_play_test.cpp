@@ -11,11 +11,11 @@
 #include "platform/music.h"
 #include "platform/sound.h"
 #include "platform/sound_stream.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
-class SoundPlayTest : public HeadlessTest {
+class SoundPlayTest : public DeviceTest {
  protected:
   SoundPlayTest() { device.keep_samples(true); }
 
@@ -92,11 +92,9 @@ TEST_F(SoundPlayTest, MusicStateLastsFromCallToCall) {
 }
 
 TEST_F(SoundPlayTest, BadStringRaisesError5AndLeavesTheStreamAlone) {
-  TK_STEP;
   sound_play("MBT120P2");  // 44100 frames: 10 whole blocks and 3140 more
   ASSERT_EQ(sound_stream().blocks_waiting(), 10);
   ASSERT_EQ(sound_stream().frames_pending(), 3140);
-  TK_STEP;
   sound_play("MFL8N40X");
   EXPECT_EQ(error_last(), 5);
   ASSERT_EQ(device.events_of(DeviceEvent::Kind::box).size(), 1u);
@@ -129,7 +127,6 @@ TEST_F(SoundPlayTest, ToneChecksItsArgumentsAndWaitsLikeAForegroundString) {
     SCOPED_TRACE(std::to_string(r.frequency) + " Hz, " + std::to_string(r.ticks) + " ticks");
     restart_at(HeadlessDevice::default_start);
     sound_play("MB");
-    TK_STEP;
     long long waited = timed([&] { sound_tone(r.frequency, r.ticks); });
     EXPECT_EQ(error_last(), r.error ? 5 : 0);
     long long queued = device.headless_audio().samples().size() / 2 +

@@ -62,7 +62,10 @@ TEST(SoundForegroundWait, FormulaOfTheNewSoundAndTheWaitingBlocks) {
       {265, 0, 1},       // 251 - 250
       {1000, 200, 700},  // b below 0 counts as 0
       {1000, 1000, 1400},
-      {200, 5000, 0},    // no wait at all when a is not positive, whatever b is
+      {200, 1300, 0},    // a short sound waits for nothing while b is at most 1 s
+      {200, 1316, 0},    // b 1000
+      {200, 1317, 1001}, // beyond that it waits b, so the queue never grows without end
+      {200, 5000, 4500},
       {0, 0, 0},
   };
   for (const Row& r : rows) {

@@ -7,11 +7,11 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/text_screen.h"
-#include "support/headless_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
-class TextScreenTest : public HeadlessTest {
+class TextScreenTest : public DeviceTest {
  protected:
   std::pair<int, int> cursor() { return {text_cursor_row(), text_cursor_column()}; }
   bool row_is_blank(int r) { return row_bytes(r) == std::string(80, ' '); }
@@ -375,13 +375,14 @@ TEST_F(TextScreenTest, VersionMovesOnlyWhenTheShownPageChanges) {
 }
 
 TEST_F(TextScreenTest, AFailedStepLeavesTheScreenAlone) {
-  step_begin(0);
-  text_color(40);  // error 5, answered Yes
-  ASSERT_TRUE(step_failed());
-  text_print("lost");
-  text_locate(5, 5);
+  {
+    StepGroup step;
+    text_color(40);  // error 5, answered Yes
+    ASSERT_TRUE(step_failed());
+    text_print("lost");
+    text_locate(5, 5);
+  }
   EXPECT_TRUE(row_is_blank(1));
-  step_begin(0);
   EXPECT_EQ(cursor(), std::make_pair(1, 1));
 }
 

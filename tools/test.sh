@@ -10,6 +10,8 @@ jobs=$(nproc)
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 600)
 
 "$root/tools/build.sh" "$root/build-sanitize" -DTK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# Leaks fail the run; only the window and GL libraries' own are suppressed.
 (cd "$root/build-sanitize" && \
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" --timeout 900)

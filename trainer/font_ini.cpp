@@ -8,88 +8,66 @@
 #include "trainer/trainer.h"
 
 namespace {
-const std::string settings_file = "Fontnr.ini";
-constexpr int settings_file_number = 5;
 
-std::string settings_path() { return trainer.ini_folder + settings_file; }
+std::string settings_path() { return trainer.ini_folder + font_ini_name; }
+
+// A quoted first field may run over several lines; written back as read it
+// would push the position out of lines 2 and 3.
+std::string without_line_ends(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+  return text;
+}
+
+// The one writer of the file: three lines, then every file is closed. The
+// old file stays until the new one is complete.
+void write_font_ini(const std::string& size_text, const std::string& x_item,
+                    const std::string& y_item) {
+  file_open(settings_path(), FileMode::replace, font_ini_file_number);
+  file_print(font_ini_file_number, without_line_ends(size_text));
+  file_print(font_ini_file_number, x_item);
+  file_print(font_ini_file_number, y_item);
+  file_close(font_ini_file_number);
+  file_close_all();
+}
+
 }  // namespace
 
 void load_font_ini() {
-  TK_STEP;
   trainer.font_size = 15;
-  TK_STEP;
   if (!file_exists(settings_path())) return;
-  TK_STEP;
-  file_open(settings_path(), FileMode::input, settings_file_number);
-  TK_STEP;
-  trainer.saved_font_size_text = file_input_string(settings_file_number);
-  TK_STEP;
-  file_close(settings_file_number);
-  TK_STEP;
+  file_open(settings_path(), FileMode::input, font_ini_file_number);
+  trainer.saved_font_size_text = file_input_string(font_ini_file_number);
+  file_close(font_ini_file_number);
   trainer.font_size = static_cast<float>(num_val(trainer.saved_font_size_text));
-  TK_STEP;
   if (trainer.font_size < 15) trainer.font_size = 15;
 }
 
 Next font_size_keys(int direction) {
-  TK_STEP;
   load_font_ini();
-  TK_STEP;
   trainer.font_size += static_cast<float>(direction);
-  TK_STEP;
   clock_delay(0.4);
   return save_font_and_restart();
 }
 
 Next save_font_and_restart() {
-  TK_STEP;
   trainer.font_size_text = num_print_form(trainer.font_size);
-  TK_STEP;
   trainer.font_size_check = static_cast<float>(num_val(trainer.font_size_text));
-  TK_STEP;
   if (trainer.font_size_check < 15) trainer.font_size_text = "15";
-  TK_STEP;
   if (trainer.font_size_check > 50) trainer.font_size_text = "50";
-  TK_STEP;
   trainer.window_x = static_cast<float>(window_screen_x());
-  TK_STEP;
   trainer.window_y = static_cast<float>(window_screen_y());
-  TK_STEP;
-  file_open(settings_path(), FileMode::output, settings_file_number);
-  TK_STEP;
-  file_print(settings_file_number, trainer.font_size_text);
-  TK_STEP;
-  file_print(settings_file_number, num_item(trainer.window_x));
-  TK_STEP;
-  file_print(settings_file_number, num_item(trainer.window_y));
-  TK_STEP;
-  file_close(settings_file_number);
-  TK_STEP;
-  file_close_all();
+  write_font_ini(trainer.font_size_text, num_item(trainer.window_x), num_item(trainer.window_y));
   return Next::restart_program;
 }
 
 void exit_and_save() {
-  TK_STEP;
-  file_open(settings_path(), FileMode::output, settings_file_number);
-  TK_STEP;
-  file_print(settings_file_number, trainer.saved_font_size_text);
-  TK_STEP;
-  file_print(settings_file_number, num_item(window_screen_x()));
-  TK_STEP;
-  file_print(settings_file_number, num_item(window_screen_y()));
-  TK_STEP;
-  file_close(settings_file_number);
-  TK_STEP;
-  file_close_all();
-  TK_STEP;
+  write_font_ini(trainer.saved_font_size_text, num_item(window_screen_x()),
+                 num_item(window_screen_y()));
   program_end();
 }
 
 void restart_program() {
-  TK_STEP;
   reset_module_state();
-  TK_STEP;
+  // Nothing is armed here: every arming ended with the feature that made it.
   file_close_all();
-  error_target = 0;
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "morse/morse.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "screen/screen_kit.h"
 #include "trainer/trainer.h"
@@ -29,13 +30,10 @@ const MenuLine menu_lessons = {20, "Lessen ............. F9"};
 const MenuLine menu_end = {22, "Einde ............. F10"};
 
 constexpr int menu_screen_page = 19;
-constexpr int scan_left = 75, scan_right = 77;
 
 void print_menu_lines(int color, const MenuLine* lines, size_t count) {
-  TK_STEP;
   text_color(color);
   for (size_t i = 0; i < count; ++i) {
-    TK_STEP;
     print_centered(static_cast<float>(lines[i].row), lines[i].text);
   }
 }
@@ -43,51 +41,37 @@ void print_menu_lines(int color, const MenuLine* lines, size_t count) {
 }  // namespace
 
 Next menu_full_redraw() {
-  TK_STEP;
   paint_work_area(5, 5);
   return Next::menu_redraw;
 }
 
 Next menu_redraw() {
-  TK_STEP;
   show_status_line(menu_hint);
-  TK_STEP;
   std::string settings_command;
   apply_morse_settings(settings_command);
-  TK_STEP;
   text_color(1, 1);
-  TK_STEP;
   draw_box(3, 19, 23, 63);
   print_menu_lines(12, menu_headings, std::size(menu_headings));
   print_menu_lines(7, menu_items, std::size(menu_items));
   print_menu_lines(10, &menu_lessons, 1);
   print_menu_lines(9, &menu_end, 1);
-  TK_STEP;
   text_page_copy(0, menu_screen_page);
   return Next::menu_key_loop;
 }
 
 Next menu_key_loop() {
-  TK_STEP;
   wait_key(trainer.menu_key);
   const std::string& key = trainer.menu_key;
-  TK_STEP;
-  if (key == std::string{'\0', static_cast<char>(scan_left)}) return font_size_keys(-1);
-  TK_STEP;
-  if (key == std::string{'\0', static_cast<char>(scan_right)}) return font_size_keys(+1);
-  TK_STEP;
+  if (key == scan_key(scan_left)) return font_size_keys(-1);
+  if (key == scan_key(scan_right)) return font_size_keys(+1);
   if (key == "I") return show_help();
-  TK_STEP;
   if (key.size() != 2) return Next::menu_key_loop;
-  TK_STEP;
   trainer.function_key = static_cast<int16_t>(static_cast<unsigned char>(key[1]) - 58);
   switch (trainer.function_key) {
     case 1:
-      TK_STEP;
       trainer.exercise_mode = mode_letters;
       return random_groups_exercise();
     case 2:
-      TK_STEP;
       trainer.exercise_mode = mode_complete_groups;
       return random_groups_exercise();
     case 3:
@@ -105,9 +89,7 @@ Next menu_key_loop() {
     case 9:
       return lesson_loader();
     case 10:
-      TK_STEP;
       load_font_ini();
-      TK_STEP;
       exit_and_save();
     default:
       return Next::menu_key_loop;

@@ -10,26 +10,18 @@ namespace {
 
 // A solid red block: frame and inside in the same colour.
 void value_entry_box() {
-  TK_STEP;
   text_color(4, 4);
-  TK_STEP;
   draw_box(20, 37, 22, 48);
 }
 
 // The steps the three dialogs share: hint, box, prompt and a 2-cell field.
 void ask_value(const std::string& hint, const std::string& prompt) {
-  TK_STEP;
   show_status_line(hint);
   value_entry_box();
-  TK_STEP;
   text_color(15);
-  TK_STEP;
   text_locate(21, 38);
-  TK_STEP;
   trainer.edit_text = "";
-  TK_STEP;
   text_print(prompt);
-  TK_STEP;
   edit_field(2, trainer.edit_exit_key, 1, trainer.edit_text, 14, 4);
 }
 
@@ -38,52 +30,42 @@ bool accepted_in(double low, double high) {
   return trainer.edit_exit_key == 0 && value >= low && value <= high;
 }
 
+// What the speed and the tone dialog differ in.
+struct SettingDialog {
+  const char* hint;
+  const char* prompt;
+  double low, high;     // the values accepted
+  bool empties_gap;     // the settings then fill it with level 10 again
+  const char* command;  // put before the entry for apply_morse_settings
+};
+
+constexpr SettingDialog speed_dialog = {"9 ... 35", " WPM: ", 9, 35, true, "WPM"};
+constexpr SettingDialog tone_note_dialog = {"10 ... 70 ", " Toon: ", 10, 70, false, "Toon "};
+
+Next setting_dialog(const SettingDialog& dialog) {
+  ask_value(dialog.hint, dialog.prompt);
+  if (!accepted_in(dialog.low, dialog.high)) return Next::menu_redraw;
+  if (dialog.empties_gap) morse.gap_pause = "";
+  trainer.edit_text = dialog.command + trainer.edit_text;
+  apply_morse_settings(trainer.edit_text);
+  send_morse_text(trainer.edit_text);
+  return Next::menu_redraw;
+}
+
 }  // namespace
 
-Next wpm_dialog() {
-  ask_value("9 ... 35", " WPM: ");
-  TK_STEP;
-  if (!accepted_in(9, 35)) return Next::menu_redraw;
-  // An empty gap is filled with level 10 again by the settings.
-  TK_STEP;
-  morse.gap_pause = "";
-  TK_STEP;
-  trainer.edit_text = "WPM" + trainer.edit_text;
-  TK_STEP;
-  apply_morse_settings(trainer.edit_text);
-  TK_STEP;
-  send_morse_text(trainer.edit_text);
-  return Next::menu_redraw;
-}
+Next wpm_dialog() { return setting_dialog(speed_dialog); }
 
-Next tone_dialog() {
-  ask_value("10 ... 70 ", " Toon: ");
-  TK_STEP;
-  if (!accepted_in(10, 70)) return Next::menu_redraw;
-  TK_STEP;
-  trainer.edit_text = "Toon " + trainer.edit_text;
-  TK_STEP;
-  apply_morse_settings(trainer.edit_text);
-  TK_STEP;
-  send_morse_text(trainer.edit_text);
-  return Next::menu_redraw;
-}
+Next tone_dialog() { return setting_dialog(tone_note_dialog); }
 
 Next space_dialog() {
   ask_value("1 ... 10", "SPACE: ");
-  TK_STEP;
   if (trainer.edit_exit_key != 0) return Next::menu_redraw;
-  TK_STEP;
   morse.gap_pause = "";
-  TK_STEP;
   trainer.edit_text = "SPACE" + trainer.edit_text;
-  TK_STEP;
   parse_settings_text(trainer.edit_text);
-  TK_STEP;
   trainer.edit_text = "paris";
-  TK_STEP;
   text_locate(25, 1);
-  TK_STEP;
   send_morse_text(trainer.edit_text);
   return Next::menu_redraw;
 }

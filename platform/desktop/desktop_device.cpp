@@ -14,6 +14,10 @@
 #include "window_thread.h"
 #include "x11_window.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // An empty key read waits for a key or a request: a millisecond at first,
@@ -46,6 +50,12 @@ int DesktopDevice::run(const std::function<void()>& program, int argc, char** ar
   d.event_loop();
   logic.join();
   d.close_window();
+#if defined(__SANITIZE_ADDRESS__)
+  // freeglut's exit handler closes the display, which unloads the GL driver,
+  // and the leak checker cannot name the frames of an unloaded library. So
+  // check now, while the driver is still there to be named.
+  __lsan_do_leak_check();
+#endif
   return d.requests.status();
 }
 
@@ -101,15 +111,17 @@ void DesktopDevice::window_move(long x, long y) {
 
 long DesktopDevice::window_x() {
   return impl_->call([d = impl_.get()] {
-    d->read_position();
-    return d->last_x;
+    long x, y;
+    d->program_position(x, y);
+    return x;
   });
 }
 
 long DesktopDevice::window_y() {
   return impl_->call([d = impl_.get()] {
-    d->read_position();
-    return d->last_y;
+    long x, y;
+    d->program_position(x, y);
+    return y;
   });
 }
 
@@ -141,15 +153,12 @@ void DesktopDevice::critical_box(const std::string& title, const std::string& te
 }
 
 bool DesktopDevice::run_command(const std::string& command, bool shown) {
-  // The program itself with its arguments, no shell: the command line is
-  // never reinterpreted.
-  std::vector<std::string> words = command_arguments(command);
-  if (words.empty()) return false;
   // A shown command must not open behind a full-screen trainer.
   Impl* d = impl_.get();
   int mode = shown ? d->call([d] { return d->fullscreen; }) : static_cast<int>(in_window);
   if (mode != in_window) d->call([d] { d->set_fullscreen(in_window); });
-  bool started = command_spawn_and_wait(words);
+  // Programs and our own interpreter, never a shell.
+  bool started = command_run(command, command_real_starters());
   if (mode != in_window) d->call([d, mode] { d->set_fullscreen(mode); });
   return started;
 }

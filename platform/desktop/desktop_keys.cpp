@@ -2,16 +2,11 @@
 
 #include <GL/freeglut.h>
 
+#include "platform/key_codes.h"
+
 namespace {
 
-// PC keyboard scan codes of the keys without a character code.
-constexpr int scan_f1 = 59, scan_shift_f1 = 84, scan_ctrl_f1 = 94, scan_alt_f1 = 104;
-constexpr int scan_f11 = 133, scan_f12 = 134;
-constexpr int scan_home = 71, scan_up = 72, scan_page_up = 73, scan_left = 75, scan_right = 77;
-constexpr int scan_end = 79, scan_down = 80, scan_page_down = 81, scan_insert = 82, scan_delete = 83;
-constexpr int scan_alt_1 = 120;
-
-KeyEvent push_scan(int scan) { return {KeyAction::push, std::string{'\0', static_cast<char>(scan)}}; }
+KeyEvent push_scan(int scan) { return {KeyAction::push, scan_key(scan)}; }
 
 int scan_code_of(int glut_key) {
   switch (glut_key) {
@@ -39,21 +34,21 @@ KeyEvent desktop_char_key(unsigned char character, int modifiers) {
   if (alt && character == 13) return {KeyAction::fullscreen_cycle, {}};
   if (character == 127) return push_scan(scan_delete);  // freeglut sends Delete as a character
   if (alt && character >= '1' && character <= '9') return push_scan(scan_alt_1 + (character - '1'));
-  if (alt && character == '0') return push_scan(scan_alt_1 + 9);
+  if (alt && character == '0') return push_scan(scan_alt_0);
   return {KeyAction::push, std::string(1, static_cast<char>(character))};
 }
 
 KeyEvent desktop_special_key(int glut_key, int modifiers) {
   modifiers &= 7;
   if (glut_key >= GLUT_KEY_F1 && glut_key <= GLUT_KEY_F10) {
-    int n = glut_key - GLUT_KEY_F1;
+    int n = glut_key - GLUT_KEY_F1 + 1;
     if (modifiers & GLUT_ACTIVE_ALT) {
       if (glut_key == GLUT_KEY_F4) return {KeyAction::stop, {}};
-      return push_scan(scan_alt_f1 + n);
+      return push_scan(scan_function(n, scan_alt_f1));
     }
-    if (modifiers & GLUT_ACTIVE_CTRL) return push_scan(scan_ctrl_f1 + n);
-    if (modifiers & GLUT_ACTIVE_SHIFT) return push_scan(scan_shift_f1 + n);
-    return push_scan(scan_f1 + n);
+    if (modifiers & GLUT_ACTIVE_CTRL) return push_scan(scan_function(n, scan_ctrl_f1));
+    if (modifiers & GLUT_ACTIVE_SHIFT) return push_scan(scan_function(n, scan_shift_f1));
+    return push_scan(scan_function(n));
   }
   int scan = scan_code_of(glut_key);
   if (scan == 0) return {};

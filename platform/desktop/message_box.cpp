@@ -1,8 +1,8 @@
 #include "message_box.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/ascii_case.h"
 #include "platform/fonts.h"
 
 namespace {
@@ -74,7 +74,7 @@ int MessageBox::on_char(unsigned char character) {
   }
   // A button's first letter chooses it: Y, N, O.
   for (size_t i = 0; i < buttons_.size(); ++i)
-    if (std::toupper(character) == std::toupper(static_cast<unsigned char>(buttons_[i][0])))
+    if (ascii_upper(static_cast<char>(character)) == ascii_upper(buttons_[i][0]))
       return static_cast<int>(i);
   return -1;
 }

@@ -249,6 +249,17 @@ void DesktopDevice::Impl::read_position() {
   if (!closed) x11_outer_position(display, xwindow, last_x, last_y);
 }
 
+void DesktopDevice::Impl::program_position(long& x, long& y) {
+  if (fullscreen == in_window) {
+    read_position();
+    x = last_x;
+    y = last_y;
+  } else {
+    x = saved_x;
+    y = saved_y;
+  }
+}
+
 void DesktopDevice::Impl::move_window(long x, long y) {
   if (closed || fullscreen != in_window) return;
   x11_move_outer(display, xwindow, x, y);

@@ -116,6 +116,9 @@ struct DesktopDevice::Impl {
   void resize_to_font();
   void move_window(long x, long y);
   void read_position();
+  // The place the program is told: in full screen the one the window goes
+  // back to, so that it is what gets stored.
+  void program_position(long& x, long& y);
   void set_fullscreen(int mode);
   void open_box(const std::string& title, const std::string& text, std::vector<std::string> buttons,
                 std::promise<int>* answer);

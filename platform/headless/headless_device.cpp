@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/command_line.h"
 #include "platform/cp437.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
@@ -62,6 +63,8 @@ void HeadlessDevice::reset(LocalTime start) {
   listener_ = nullptr;
   events_.clear();
   idle_polls_ = 0;
+  in_empty_poll_ = false;
+  settled_polls_ = 0;
   window_shown_ = true;
   window_title_ = "Untitled";
   window_left_ = window_top_ = 0;
@@ -98,12 +101,40 @@ void HeadlessDevice::sleep_ms(double ms) {
 
 void HeadlessDevice::poll_idle() {
   ++idle_polls_;
+  count_settled_poll();
+  in_empty_poll_ = true;
   if (pacer_) pacer_(Pace::empty_poll);
+  in_empty_poll_ = false;
   advance_us(idle_step_us);
 }
 
 void HeadlessDevice::poll_yield() {
+  settled_polls_ = 0;
   if (pacer_) pacer_(Pace::key_read);
+}
+
+void HeadlessDevice::count_settled_poll() {
+  if (key_waiting() != 0) {
+    settled_polls_ = 0;
+    return;
+  }
+  PageImage page = text_snapshot();
+  bool same = settled_polls_ > 0 && page.cursor_row == settled_page_.cursor_row &&
+              page.cursor_column == settled_page_.cursor_column;
+  for (size_t i = 0; same && i < page.cells.size(); ++i)
+    same = page.cells[i].byte == settled_page_.cells[i].byte &&
+           page.cells[i].attribute == settled_page_.cells[i].attribute;
+  settled_polls_ = same ? settled_polls_ + 1 : 1;
+  settled_page_ = page;
+}
+
+bool HeadlessDevice::waiting_for_key() const {
+  return settled_polls_ >= 3 || platform_pause_requested();
+}
+
+void HeadlessDevice::watch_for_key_wait() {
+  settled_polls_ = 0;
+  if (in_empty_poll_) count_settled_poll();
 }
 
 void HeadlessDevice::advance_us(long long us) {
@@ -211,7 +242,9 @@ bool HeadlessDevice::run_command(const std::string& command, bool shown) {
   DeviceEvent event = make_event(DeviceEvent::Kind::run, command);
   event.flag = shown;
   log(event);
-  return command_runner_ ? command_runner_(command, shown) : true;
+  if (command_runner_) return command_runner_(command, shown);
+  // DIR and CD run for real; no program is ever started here.
+  return command_run(command, ProgramStarters{});
 }
 
 void HeadlessDevice::on_sound_play(const std::string& music_string) {

@@ -12,6 +12,7 @@
 
 #include "platform/device.h"
 #include "platform/headless/headless_audio.h"
+#include "platform/text_screen.h"
 
 // One thing the program did to the outside world, at a virtual time.
 struct DeviceEvent {
@@ -68,7 +69,8 @@ class HeadlessDevice : public Device {
   // Answers for the next error boxes, in order; unanswered boxes get Yes.
   void answer_boxes(const std::vector<bool>& answers);
   void answer_box(bool yes) { box_answers_.push_back(yes); }
-  // Replaces what a command does (default: nothing, reported as started).
+  // Replaces what a command does (default: our interpreter runs DIR and CD,
+  // no program is started, and the command counts as started).
   void on_command(std::function<bool(const std::string& command, bool shown)> runner) {
     command_runner_ = std::move(runner);
   }
@@ -76,16 +78,15 @@ class HeadlessDevice : public Device {
   // (before the clock moves on), it read a key, or time has just passed.
   enum class Pace { empty_poll, key_read, time_passed };
   void set_pace_listener(std::function<void(Pace)> pacer) { pacer_ = std::move(pacer); }
-  // The short form: idle true at an empty poll, false after time passed.
-  void set_pacer(std::function<void(bool idle)> pacer) {
-    if (!pacer) {
-      pacer_ = nullptr;
-      return;
-    }
-    pacer_ = [pacer = std::move(pacer)](Pace pace) {
-      if (pace != Pace::key_read) pacer(pace == Pace::empty_poll);
-    };
-  }
+  // The program waits for a key: it polled an empty key buffer three times
+  // in a row with the page unchanged, so it goes round a wait loop (a key
+  // wait first drops keys, then redraws its clock after each poll; the
+  // sender's Escape test polls too, but shows a letter after each poll).
+  // Counted from the last key read or the last watch_for_key_wait(). A
+  // paused program waits for the key that ends the pause.
+  bool waiting_for_key() const;
+  // Starts the count afresh; at an empty poll, that poll is the first.
+  void watch_for_key_wait();
   // Told of every logged event as it happens.
   void set_event_listener(std::function<void(const DeviceEvent&)> listener) {
     listener_ = std::move(listener);
@@ -120,6 +121,7 @@ class HeadlessDevice : public Device {
  private:
   void advance_us(long long us);
   void run_due_actions();
+  void count_settled_poll();
   void log(DeviceEvent event);
 
   LocalTime start_;
@@ -131,6 +133,9 @@ class HeadlessDevice : public Device {
   std::function<void(const DeviceEvent&)> listener_;
   std::vector<DeviceEvent> events_;
   int idle_polls_ = 0;
+  bool in_empty_poll_ = false;
+  int settled_polls_ = 0;  // empty polls in a row showing settled_page_
+  PageImage settled_page_;
 
   bool window_shown_ = true;
   std::string window_title_ = "Untitled";

@@ -8,13 +8,16 @@
 //                    Backspace Tab Space Up Down Left Right Home End PgUp
 //                    PgDn Ins Del F1..F12) with Shift+, Ctrl+, Alt+
 //   type TEXT        the rest of the line, character by character
-//   wait S           S seconds of virtual time pass
+//   wait S           S seconds of virtual time pass (at most a day)
 //   idle             run until the program waits for input: it polled an
-//                    empty key buffer 3 times in a row, the page unchanged
+//                    empty key buffer 3 times in a row, the page unchanged,
+//                    or it is paused (HeadlessDevice::waiting_for_key)
 //   screen           "screen t=T" and the 25 rows of the shown page
 //   colors           "colors t=T" and 25 rows of attribute bytes in hex
 //   cursor           "cursor ROW COL"
-//   answer yes|no    answer of the next error box (unanswered: yes)
+//   answer yes|no    answer of the next error box (unanswered: yes); those
+//                    before the first idle, key or wait answer the boxes
+//                    of the start-up
 //   close            the window's close request
 // Report lines besides those, as they happen (T: seconds, 3 decimals):
 //   sound t=T "MUSIC STRING"        tone t=T FREQUENCY TICKS
@@ -53,8 +56,3 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
 
 // "YYYY-MM-DD HH:MM:SS"; false when it is no valid date and time.
 bool sim_parse_start(const std::string& text, LocalTime& start);
-// The key a script name stands for (one byte, or 0 and a scan code);
-// empty when the name is unknown.
-std::string sim_key(const std::string& name);
-// Writes 16-bit stereo samples at 44100 Hz as a WAV file.
-bool sim_write_wav(const std::string& path, const std::vector<int16_t>& samples);

@@ -39,25 +39,26 @@ void at(int row, int column, int fg, int bg, const std::string& bytes) {
 // Keys and requests are served while the program waits here.
 [[noreturn]] void wait_for_ever() {
   while (true) {
-    TK_STEP;
     key_inkey();
   }
 }
 
 void show_page(int argc, char** argv) {
-  TK_STEP;
-  if (argc >= 4) font_select(font_load(argv[2], std::atol(argv[3]), "monospace"));
-  text_palette(1, 8);   // (0, 0, 85)
-  text_palette(5, 17);  // (0, 85, 170)
-  at(1, 1, 14, 1, "\xDB");   // full block, yellow
-  at(1, 2, 7, 1, " ");       // remapped blue
-  at(1, 3, 7, 5, " ");       // remapped magenta
-  at(1, 4, 31, 4, "\xDB");   // blinking white on red
-  at(1, 5, 10, 0, "\xC4");   // box line, light green on black
-  at(25, 80, 12, 2, "\xDB"); // light red, last cell
-  window_set_title("tk-probe");
-  window_move(30, 40);  // fully on the screen, for the screenshot
-  window_show();
+  {
+    StepGroup step;
+    if (argc >= 4) font_select(font_load(argv[2], std::atol(argv[3]), "monospace"));
+    text_palette(1, 8);   // (0, 0, 85)
+    text_palette(5, 17);  // (0, 85, 170)
+    at(1, 1, 14, 1, "\xDB");   // full block, yellow
+    at(1, 2, 7, 1, " ");       // remapped blue
+    at(1, 3, 7, 5, " ");       // remapped magenta
+    at(1, 4, 31, 4, "\xDB");   // blinking white on red
+    at(1, 5, 10, 0, "\xC4");   // box line, light green on black
+    at(25, 80, 12, 2, "\xDB"); // light red, last cell
+    window_set_title("tk-probe");
+    window_move(30, 40);  // fully on the screen, for the screenshot
+    window_show();
+  }
   say("ready");
   wait_for_ever();
 }
@@ -66,14 +67,12 @@ void show_page(int argc, char** argv) {
 // long gone back to sleep: "c" and "d" put blocks, "b" a blinking one.
 // Nothing blinks before "b" and the cursor stays hidden.
 void change_later() {
-  TK_STEP;
   at(1, 1, 14, 0, "\xDB");
   window_set_title("tk-probe");
   window_move(30, 40);
   window_show();
   say("ready");
   while (true) {
-    TK_STEP;
     std::string key = key_inkey();
     if (key.empty()) continue;
     clock_delay(0.5);
@@ -89,7 +88,6 @@ void report_keys() {
   window_show();
   say("ready");
   while (true) {
-    TK_STEP;
     std::string key = key_inkey();
     if (key.empty()) continue;
     std::string line = "key";
@@ -113,7 +111,6 @@ void run_on_key() {
   window_show();
   say("ready");
   while (true) {
-    TK_STEP;
     if (key_inkey() != "r") continue;
     say("running");
     shell_run("sleep 3");
@@ -125,7 +122,6 @@ void raise_error() {
   window_set_title("tk-probe");
   window_show();
   say("ready");
-  TK_STEP;
   text_color(99);  // error 5, no handler armed: the box
   say("continued");
 }

@@ -528,17 +528,35 @@ TEST_F(DesktopTest, ErrorBoxButtonsChangeWithCursorKeys) {
 }
 
 #ifdef TK_TIKKERDOOS
-// The real program in a run folder of its own: the start-up screen, then F10.
-TEST_F(DesktopTest, TikkerdoosShowsTheMenuAndEndsWithF10) {
-  namespace fs = std::filesystem;
-  fs::path run = fs::temp_directory_path() / ("tk_desktop_run_" + std::to_string(getpid()));
-  fs::remove_all(run);
-  for (const char* folder : {"Inifiles", "Morsetxt", "Morseles", "temp"}) fs::create_directories(run / folder);
-  fs::copy_file(TK_TIKKERDOOS, run / "tikkerdoos");
-  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", run / "Lucon.ttf");
-  setenv("ALSOFT_DRIVERS", "null", 1);  // no sound card on a CI machine
+namespace fs = std::filesystem;
 
-  Child child({(run / "tikkerdoos").string()});
+// The real program in a run folder of its own, with its data folders and a
+// font, removed again at the end.
+class RunFolder {
+ public:
+  RunFolder() {
+    fs::remove_all(path_);
+    for (const char* folder : {"Inifiles", "Morsetxt", "Morseles", "temp"}) fs::create_directories(path_ / folder);
+    fs::copy_file(TK_TIKKERDOOS, path_ / "tikkerdoos");
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", path_ / "Lucon.ttf");
+    setenv("ALSOFT_DRIVERS", "null", 1);  // no sound card on a CI machine
+  }
+  ~RunFolder() { fs::remove_all(path_); }
+  std::string program() const { return (path_ / "tikkerdoos").string(); }
+  fs::path ini() const { return path_ / "Inifiles" / "Fontnr.ini"; }
+  std::string ini_bytes() const {
+    std::ifstream in(ini(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  fs::path path_ = fs::temp_directory_path() / ("tk_desktop_run_" + std::to_string(getpid()));
+};
+
+// The start-up screen, then F10.
+TEST_F(DesktopTest, TikkerdoosShowsTheMenuAndEndsWithF10) {
+  RunFolder run;
+  Child child({run.program()});
   Window w = find_window("Zoemklas by QX7KRN");
   ASSERT_NE(w, 0u);
   // No settings file: a 15-pixel font (DejaVu Sans Mono: 9 x 15 cells) at (10, 10).
@@ -573,10 +591,22 @@ TEST_F(DesktopTest, TikkerdoosShowsTheMenuAndEndsWithF10) {
   keys(w, {"F10"});
   EXPECT_EQ(child.exit_status(), 0);
   // F10 writes back the (missing, so empty) size and the window's corner.
-  std::ifstream ini(run / "Inifiles" / "Fontnr.ini", std::ios::binary);
-  std::string written((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(written, "\r\n 10 \r\n 10 \r\n");
-  fs::remove_all(run);
+  EXPECT_EQ(run.ini_bytes(), "\r\n 10 \r\n 10 \r\n");
+}
+
+TEST_F(DesktopTest, TikkerdoosInFullScreenStoresTheWindowsPlaceAtF10) {
+  RunFolder run;
+  std::ofstream(run.ini(), std::ios::binary) << "16\r\n 200 \r\n 150 \r\n";
+  Child child({run.program()});
+  Window w = find_window("Zoemklas by QX7KRN");
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(wait_until([&] { return geometry(w).x == 200 && geometry(w).y == 150; }));
+  int screen_w = DisplayWidth(display_, DefaultScreen(display_));
+  keys(w, {"alt+Return"});
+  ASSERT_TRUE(wait_until([&] { return geometry(w).x == 0 && geometry(w).width == screen_w; }));
+  keys(w, {"F10"});
+  EXPECT_EQ(child.exit_status(), 0);
+  EXPECT_EQ(run.ini_bytes(), "16\r\n 200 \r\n 150 \r\n");
 }
 
 TEST(DesktopWithoutDisplay, TikkerdoosSaysSoAndFails) {

@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/desktop/openal_output.h"
 #include "platform/headless/headless_device.h"
+#include "platform/headless/wav_file.h"
 #include "platform/music.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
@@ -36,45 +34,6 @@ class RealTimeDevice : public HeadlessDevice {
  private:
   OpenALOutput& output_;
 };
-
-struct WaveFile {
-  int format = 0, channels = 0, rate = 0, bits = 0;
-  std::vector<int16_t> samples;  // interleaved
-};
-
-uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-// RIFF WAVE: a "fmt " chunk and a "data" chunk of 16-bit samples.
-WaveFile read_wave(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  WaveFile w;
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
-    return w;
-  }
-  size_t at = 12;
-  while (at + 8 <= b.size()) {
-    const unsigned char* chunk = b.data() + at;
-    size_t size = le32(chunk + 4);
-    size_t body = at + 8;
-    if (std::memcmp(chunk, "fmt ", 4) == 0 && body + 16 <= b.size()) {
-      w.format = le16(b.data() + body);
-      w.channels = le16(b.data() + body + 2);
-      w.rate = static_cast<int>(le32(b.data() + body + 4));
-      w.bits = le16(b.data() + body + 14);
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      // A writer that was cut short leaves the size open: take the rest.
-      if (size == 0 || body + size > b.size()) size = b.size() - body;
-      for (size_t i = body; i + 1 < body + size; i += 2) {
-        w.samples.push_back(static_cast<int16_t>(le16(b.data() + i)));
-      }
-      break;
-    }
-    at = body + size + (size & 1);
-  }
-  return w;
-}
 
 }  // namespace
 
@@ -107,7 +66,8 @@ TEST(OpenALOutput, PlaysTheStreamIntoAWaveFile) {
   ASSERT_GT(expected.size(), 4096u);
   expected.resize((expected.size() + 4095) / 4096 * 4096, 0);
 
-  WaveFile wave = read_wave(TK_WAVE_FILE);
+  WavSound wave;
+  ASSERT_TRUE(wav_read(TK_WAVE_FILE, wave));
   ASSERT_EQ(wave.channels, 2);
   ASSERT_EQ(wave.rate, 44100);
   ASSERT_EQ(wave.bits, 16);

@@ -1,0 +1,102 @@
+#include "short_names.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <set>
+
+#include "ascii_case.h"
+
+namespace {
+
+constexpr size_t base_length = 8, extension_length = 3, numbered_prefix = 6;
+
+bool short_name_byte(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'()-@^_{}~").find(char(c)) != std::string_view::npos;
+}
+
+bool all_short_name_bytes(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return short_name_byte(c); });
+}
+
+// A name that already is a short name: 1 to 8 bytes, at most one dot with 1
+// to 3 bytes after it ("abc." is not, it would share ABC with "abc").
+std::optional<ShortName> own_short_name(const std::string& name) {
+  size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
+  std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > base_length || !all_short_name_bytes(base)) return {};
+  bool extension_fits = extension.size() <= extension_length && all_short_name_bytes(extension);
+  if (dot != std::string::npos && (extension.empty() || !extension_fits)) return {};
+  return ShortName{ascii_upper(base), ascii_upper(extension)};
+}
+
+std::string cleaned(const std::string& part) {
+  std::string out;
+  for (char c : part)
+    if (c != '.') out += short_name_byte((unsigned char)c) ? c : '_';
+  return ascii_upper(out);
+}
+
+// Base and extension before numbering: blanks and all dots but the last go,
+// other bytes that a short name cannot hold become "_".
+ShortName stem_of(const std::string& name) {
+  std::string kept;
+  for (char c : name)
+    if (c != ' ') kept += c;
+  size_t dot = kept.rfind('.');
+  ShortName stem;
+  stem.base = cleaned(kept.substr(0, dot));
+  if (dot != std::string::npos) stem.extension = cleaned(kept.substr(dot + 1));
+  // ".profile" has no base; its extension is its name.
+  if (stem.base.empty()) std::swap(stem.base, stem.extension);
+  if (stem.base.empty()) stem.base = "_";
+  stem.extension = stem.extension.substr(0, extension_length);
+  return stem;
+}
+
+// MIJNBE~1; from ~10 on the prefix gets shorter so the base stays 8 long.
+ShortName numbered(const ShortName& stem, int number) {
+  std::string tail = "~" + std::to_string(number);
+  size_t prefix = std::min(numbered_prefix, base_length - tail.size());
+  return {stem.base.substr(0, prefix) + tail, stem.extension};
+}
+
+}  // namespace
+
+bool listing_order(const std::string& a, const std::string& b) {
+  std::string la = ascii_lower(a), lb = ascii_lower(b);
+  if (la != lb) return la < lb;
+  return a < b;
+}
+
+std::vector<ShortName> short_names(const std::vector<std::string>& names) {
+  std::vector<size_t> order(names.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return listing_order(names[a], names[b]); });
+
+  std::vector<std::optional<ShortName>> found(names.size());
+  std::set<std::string> taken;
+  // Names that are short names already come first, so a generated name
+  // never takes one of them; of "qso.txt" and "QSO.TXT" only the first.
+  for (size_t i : order) {
+    std::optional<ShortName> own = own_short_name(names[i]);
+    if (own && taken.insert(own->text()).second) found[i] = own;
+  }
+  for (size_t i : order) {
+    if (found[i]) continue;
+    ShortName stem = stem_of(names[i]);
+    for (int number = 1;; ++number) {
+      ShortName candidate = numbered(stem, number);
+      if (taken.insert(candidate.text()).second) {
+        found[i] = candidate;
+        break;
+      }
+    }
+  }
+  std::vector<ShortName> result;
+  for (auto& f : found) result.push_back(*f);
+  return result;
+}

@@ -1,0 +1,509 @@
+// Our command interpreter: parsing, short names, the folder listing as the
+// trainer reads it back, START, and command lines that never reach a shell.
+// Tests that touch files run in a fresh temporary working folder.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/command_interpreter.h"
+#include "platform/command_line.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+#include "platform/short_names.h"
+#include "tests/support/scenario.h"
+
+namespace fs = std::filesystem;
+
+void PrintTo(const InterpreterCommand& c, std::ostream* os) {
+  *os << "verb " << int(c.verb) << " words [";
+  for (const auto& w : c.words) *os << "<" << w << ">";
+  *os << "] switches [";
+  for (const auto& s : c.switches) *os << "<" << s << ">";
+  *os << "] > <" << c.redirection << ">";
+}
+
+namespace {
+
+using Verb = InterpreterVerb;
+
+// ---- Parsing ------------------------------------------------------------------
+
+struct ParseCase {
+  const char* parameters;
+  InterpreterCommand command;
+};
+
+const ParseCase parse_cases[] = {
+    {"/r Dir \"/home/ham/tk\\morsetxt\" /-n > hulp.hlp",
+     {Verb::dir, {"/home/ham/tk\\morsetxt"}, {"/-n"}, "hulp.hlp"}},
+    {"/r Dir /home/ham/tk\\morsetxt /-n > hulp.hlp",
+     {Verb::dir, {"/home/ham/tk\\morsetxt"}, {"/-n"}, "hulp.hlp"}},
+    {"  /R   dir", {Verb::dir, {}, {}, ""}},
+    {"/C dir/w", {Verb::dir, {}, {"/w"}, ""}},
+    {"/c dir /a", {Verb::dir, {}, {"/a"}, ""}},
+    {"/c dir \"/a\"", {Verb::dir, {"/a"}, {}, ""}},
+    {"/c DIR \"a > b\" >out.txt", {Verb::dir, {"a > b"}, {}, "out.txt"}},
+    {"/c dir > \"my file.txt\" x", {Verb::dir, {"x"}, {}, "my file.txt"}},
+    {"/c dir x | touch m", {Verb::dir, {"x", "|", "touch", "m"}, {}, ""}},
+    {"/c cd\\home/ham/tk", {Verb::cd, {"\\home/ham/tk"}, {}, ""}},
+    {"/c CHDIR ..", {Verb::cd, {".."}, {}, ""}},
+    {"/c start Write.exe temp\\Randompr.txt",
+     {Verb::start, {"Write.exe", "temp\\Randompr.txt"}, {}, ""}},
+    {"/c START \"my prog\" a;b", {Verb::start, {"my prog", "a;b"}, {}, ""}},
+    // Not carried out: no effect at all.
+    {"/c dir >> log", {}},
+    {"/c dir >", {}},
+    {"/c dir > a > b", {}},
+    {"/k dir", {}},
+    {"dir", {}},
+    {"/c", {}},
+    {"", {}},
+    {"/c dirx", {}},
+    {"/c del *.*", {}},
+    {"/c echo hallo > f.txt", {}},
+};
+
+TEST(Interpreter, ParsesSwitchesQuotesAndRedirection) {
+  for (const ParseCase& c : parse_cases) {
+    SCOPED_TRACE(c.parameters);
+    EXPECT_EQ(interpreter_parse(c.parameters), c.command);
+  }
+}
+
+TEST(Interpreter, StartOpensWriteDocumentsWithTheDesktopProgram) {
+  using Argv = std::vector<std::string>;
+  EXPECT_EQ(start_program({"wRITE.EXE", "/no/such/folder/a b.txt"}),
+            (Argv{"xdg-open", "/no/such/folder/a b.txt"}));
+  EXPECT_EQ(start_program({"Write.exe"}), Argv{});
+  EXPECT_EQ(start_program({"gedit", "a b", "c"}), (Argv{"gedit", "a b", "c"}));
+  EXPECT_EQ(start_program({}), Argv{});
+}
+
+// ---- Short names ----------------------------------------------------------------
+
+struct ShortNameCase {
+  const char* why;
+  std::vector<std::string> names;
+  std::vector<std::string> shorts;
+};
+
+const ShortNameCase short_name_cases[] = {
+    {"valid name, upper-cased", {"qso.txt"}, {"QSO.TXT"}},
+    {"no extension", {"LEESMIJ"}, {"LEESMIJ"}},
+    {"every special byte a short name may hold",
+     {"{ok}!#.$%&", "(x)-@^_'"},
+     {"{OK}!#.$%&", "(X)-@^_'"}},
+    {"blank", {"a b"}, {"AB~1"}},
+    {"numbered in sorted order",
+     {"Mijn berichten.txt", "Mijn bericht.txt"},
+     {"MIJNBE~2.TXT", "MIJNBE~1.TXT"}},
+    {"all dots but the last dropped", {"a.b.c.txt"}, {"ABC~1.TXT"}},
+    {"long extension cut to three", {"pagina.html"}, {"PAGINA~1.HTM"}},
+    {"non-ASCII bytes", {"B\xC3\xBC" "cher.txt"}, {"B__CHE~1.TXT"}},
+    {"bytes a short name cannot hold", {"my file+x=y;[z],q.txt"}, {"MYFILE~1.TXT"}},
+    {"base too long", {"berichten.txt"}, {"BERICH~1.TXT"}},
+    {"trailing dot", {"abc.", "abc"}, {"ABC~1", "ABC"}},
+    {"no base", {".profile"}, {"PROFIL~1"}},
+    {"nothing left", {"..."}, {"_~1"}},
+    {"a taken short name is skipped",
+     {"Mijn bericht.txt", "MIJNBE~1.TXT"},
+     {"MIJNBE~2.TXT", "MIJNBE~1.TXT"}},
+    {"two spellings of one short name", {"qso.txt", "QSO.TXT"}, {"QSO~1.TXT", "QSO.TXT"}},
+    {"extension keeps names apart",
+     {"Mijn bericht.txt", "Mijn bericht.doc"},
+     {"MIJNBE~1.TXT", "MIJNBE~1.DOC"}},
+};
+
+TEST(ShortNames, FollowTheEightDotThreeRules) {
+  for (const ShortNameCase& c : short_name_cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<std::string> got;
+    for (const ShortName& s : short_names(c.names)) got.push_back(s.text());
+    EXPECT_EQ(got, c.shorts);
+  }
+}
+
+TEST(ShortNames, NumbersFromTenShortenThePrefix) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 11; ++i) names.push_back("Verslag " + std::to_string(i) + ".txt");
+  std::vector<ShortName> shorts = short_names(names);
+  // Sorted: "verslag 1.txt", "verslag 10.txt", "verslag 11.txt", "verslag 2.txt", ...
+  EXPECT_EQ(shorts[0].text(), "VERSLA~1.TXT");
+  EXPECT_EQ(shorts[9].text(), "VERSLA~2.TXT");
+  EXPECT_EQ(shorts[10].text(), "VERSLA~3.TXT");
+  EXPECT_EQ(shorts[7].text(), "VERSL~10.TXT");  // "verslag 8.txt"
+  EXPECT_EQ(shorts[8].text(), "VERSL~11.TXT");
+}
+
+// ---- On a real folder ----------------------------------------------------------
+
+class FolderTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tk_cmd_XXXXXX";
+    folder_ = mkdtemp(pattern);
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+    folder_ = fs::current_path().string();
+    const char* path = std::getenv("PATH");
+    old_path_ = path ? path : "";
+  }
+  void TearDown() override {
+    setenv("PATH", old_path_.c_str(), 1);
+    file_close_all();
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+
+  static void write_file(const fs::path& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string read_file(const fs::path& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void write_program(const fs::path& name, const std::string& script) {
+    write_file(name, "#!/bin/sh\n" + script);
+    fs::permissions(name, fs::perms::owner_all);
+  }
+
+  // Every field of a file as the trainer reads them, up to error 62.
+  std::vector<std::string> read_fields(const std::string& path) {
+    std::vector<std::string> fields;
+    EXPECT_EQ(error_of([&] { file_open(path, FileMode::input, 3); }), 0);
+    for (;;) {
+      std::string field;
+      int error = error_of([&] { field = file_input_string(3); });
+      if (error != 0) {
+        EXPECT_EQ(error, 62);
+        break;
+      }
+      fields.push_back(field);
+    }
+    file_close(3);
+    return fields;
+  }
+
+  std::string folder_;
+  fs::path previous_;
+  std::string old_path_;
+};
+
+// 2024-03-05 14:07 local time.
+void set_changed(const fs::path& path) {
+  struct tm t {};
+  t.tm_year = 124;
+  t.tm_mon = 2;
+  t.tm_mday = 5;
+  t.tm_hour = 14;
+  t.tm_min = 7;
+  t.tm_isdst = -1;
+  struct timespec times[2] = {{mktime(&t), 0}, {mktime(&t), 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+TEST_F(FolderTest, ListingReadsBackAsHeadingItemsAndSummary) {
+  fs::create_directory("Morsetxt");
+  struct Entry {
+    std::string name;
+    size_t size;  // folder: 0
+  } entries[] = {
+      {"qso.txt", 1234},          {"Mijn bericht.txt", 10},     {"Mijn berichten.txt", 10},
+      {"a,b.txt", 10},            {"B\xC3\xBC" "cher.txt", 10}, {"LEESMIJ", 10},
+      {"zeg \"hoi\".txt", 10},    {"Archief", 0},
+  };
+  for (const Entry& e : entries) {
+    if (e.name == "Archief")
+      fs::create_directory("Morsetxt/" + e.name);
+    else
+      write_file("Morsetxt/" + e.name, std::string(e.size, 'x'));
+    set_changed("Morsetxt/" + e.name);
+  }
+  set_changed("Morsetxt");
+
+  shell_run_options("cmd /r Dir \"" + folder_ + "\\morsetxt\" /-n > hulp.hlp");
+  std::vector<std::string> fields = read_fields("Hulp.hlp");
+
+  ASSERT_EQ(fields.size(), 4u + 10u + 2u);
+  EXPECT_EQ(fields[0], "Volume zonder naam");
+  EXPECT_EQ(fields[1].substr(0, 13), "Volumenummer ");
+  EXPECT_EQ(fields[2], "");
+  EXPECT_EQ(fields[3], "Map van " + folder_ + "/Morsetxt");
+
+  struct Item {
+    const char* first12;
+    const char* long_name;
+  } items[] = {
+      {".           ", "."},
+      {"..          ", ".."},
+      {"A_B~1    TXT", "a_b.txt"},
+      {"ARCHIEF     ", "Archief"},
+      {"B__CHE~1 TXT", "B\xC3\xBC" "cher.txt"},
+      {"LEESMIJ     ", "LEESMIJ"},
+      {"MIJNBE~1 TXT", "Mijn bericht.txt"},
+      {"MIJNBE~2 TXT", "Mijn berichten.txt"},
+      {"QSO      TXT", "qso.txt"},
+      {"ZEG_HO~1 TXT", "zeg _hoi_.txt"},
+  };
+  for (size_t i = 0; i < std::size(items); ++i) {
+    const std::string& field = fields[4 + i];
+    SCOPED_TRACE(field);
+    EXPECT_EQ(field.substr(0, 12), items[i].first12);
+    std::string long_name = items[i].long_name;
+    ASSERT_GE(field.size(), long_name.size());
+    EXPECT_EQ(field.substr(field.size() - long_name.size()), long_name);
+  }
+  EXPECT_EQ(fields[4 + 8], "QSO      TXT       1.234 05-03-24 14:07 qso.txt");
+  EXPECT_EQ(fields[4 + 3], "ARCHIEF      <MAP>       05-03-24 14:07 Archief");
+  EXPECT_EQ(fields[4 + 0].substr(12), " <MAP>       05-03-24 14:07 .");
+
+  EXPECT_EQ(fields[14], "7 bestand(en)           1.294 bytes");
+  EXPECT_EQ(fields[15].substr(0, 9), "3 map(pen");
+  EXPECT_EQ(fields[15].substr(fields[15].size() - 11), " bytes vrij");
+
+  std::string bytes = read_file("hulp.hlp");
+  EXPECT_EQ(bytes.find(','), std::string::npos);
+  EXPECT_EQ(bytes.find('"'), std::string::npos);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  size_t lines = 0;
+  for (size_t at = 0; (at = bytes.find('\n', at)) != std::string::npos; ++at) {
+    EXPECT_EQ(bytes[at - 1], '\r');
+    ++lines;
+  }
+  EXPECT_EQ(lines, 16u);
+}
+
+TEST_F(FolderTest, QuotedFolderListsAlsoWithABlankInThePath) {
+  struct Row {
+    const char* working_folder;
+    bool quoted;
+    bool listed;
+  } rows[] = {
+      {"plain", true, true},
+      {"plain", false, true},
+      {"with blank", true, true},
+      {"with blank", false, false},  // unquoted, it names a folder that is not there
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.working_folder) + (row.quoted ? ", quoted" : ", unquoted"));
+    fs::create_directories(fs::path(folder_) / row.working_folder / "Morsetxt");
+    fs::current_path(fs::path(folder_) / row.working_folder);
+    write_file("Morsetxt/qso.txt", "cq");
+    std::string cwd = fs::current_path().string();
+    std::string quote = row.quoted ? "\"" : "";
+    shell_run_options("cmd /r Dir " + quote + cwd + "\\morsetxt" + quote + " /-n > hulp.hlp");
+    std::string listing = read_file("hulp.hlp");
+    EXPECT_EQ(listing.find("QSO      TXT") != std::string::npos, row.listed);
+    EXPECT_EQ(listing.empty(), !row.listed);
+    fs::current_path(folder_);
+  }
+}
+
+TEST_F(FolderTest, MissingFolderGivesAnEmptiedListingFile) {
+  write_file("Hulp.hlp", "old listing\r\n");
+  shell_run_options("cmd /r Dir \"" + folder_ + "\\morsetxt\" /-n > hulp.hlp");
+  EXPECT_TRUE(fs::exists("Hulp.hlp"));
+  EXPECT_FALSE(fs::exists("hulp.hlp") && !fs::equivalent("hulp.hlp", "Hulp.hlp"));
+  EXPECT_EQ(read_file("Hulp.hlp"), "");
+  EXPECT_TRUE(read_fields("HULP.HLP").empty());  // the first read is past the end
+}
+
+TEST_F(FolderTest, FileTableOpensAnEntryThroughItsShortName) {
+  fs::create_directories("Morsetxt/Archief");
+  write_file("Morsetxt/Mijn bericht.txt", "een");
+  write_file("Morsetxt/Mijn berichten.txt", "twee");
+  write_file("Morsetxt/LEESMIJ", "drie");
+  struct Row {
+    const char* path;
+    const char* content;
+  } rows[] = {
+      {"Morsetxt\\MIJNBE~1.TXT", "een"},
+      {"morsetxt\\mijnbe~2.txt", "twee"},
+      {"MORSETXT\\LEESMIJ", "drie"},
+      {"Morsetxt/Mijn bericht.txt", "een"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    ASSERT_EQ(error_of([&] { file_open(row.path, FileMode::input, 1); }), 0);
+    EXPECT_EQ(file_input_string(1), row.content);
+    file_close(1);
+  }
+  EXPECT_EQ(error_of([] { file_open("Morsetxt\\ARCHIEF", FileMode::input, 1); }), 70);
+  EXPECT_EQ(error_of([] { file_open("Morsetxt\\MIJNBE~3.TXT", FileMode::input, 1); }), 53);
+}
+
+// ---- Starting programs -----------------------------------------------------------
+
+bool wait_until(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+TEST_F(FolderTest, ProgramsAreFoundOnlyThroughAbsolutePathFolders) {
+  for (const char* folder : {"bin", "rel", "bin/sub"}) fs::create_directories(folder);
+  for (const char* program : {"tool", "rel/tool2", "bin/tool3"}) write_program(program, "");
+  write_file("bin/plain", "");
+  setenv("PATH", ("::.:rel:" + folder_ + "/bin").c_str(), 1);
+  std::string tool3 = folder_ + "/bin/tool3";
+  struct Row {
+    std::string word, found;
+  } rows[] = {
+      {"tool3", tool3},      {"tool", ""},           {"tool2", ""},
+      {"plain", ""},         {"sub", ""},            {"./tool", ""},
+      {"bin/tool3", ""},     {"bin\\tool3", ""},     {tool3, tool3},
+      {folder_ + "\\BIN\\tool3", tool3},           {"", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.word);
+    EXPECT_EQ(command_find_program(row.word), row.found);
+  }
+  unsetenv("PATH");
+  EXPECT_EQ(command_find_program("tool3"), "");
+}
+
+// Session id of a process, from /proc/PID/stat (after the command name).
+long session_of(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+  std::string state;
+  long parent, group, session = -1;
+  rest >> state >> parent >> group >> session;
+  return session;
+}
+
+TEST_F(FolderTest, StartHandsTheAbsolutePathToXdgOpenAndDoesNotWait) {
+  fs::create_directories("bin");
+  fs::create_directories("Temp");
+  write_file("Temp/Randompr.txt", "groepen");
+  // The fake records what it got and runs until the test lets it end.
+  write_program("bin/xdg-open", "printf '%s\\n' \"$@\" > " + folder_ + "/args\n"
+                                "echo $$ > " + folder_ + "/pid.new\n"
+                                "mv " + folder_ + "/pid.new " + folder_ + "/pid\n"
+                                "i=0\n"
+                                "while [ ! -e " + folder_ + "/release ] && [ $i -lt 1000 ]; do\n"
+                                "  sleep 0.02; i=$((i + 1))\n"
+                                "done\n");
+  setenv("PATH", (folder_ + "/bin:" + old_path_).c_str(), 1);
+
+  EXPECT_TRUE(command_run("start Write.exe temp\\Randompr.txt", command_real_starters()));
+  // Returned while the fake still waits for its release.
+  ASSERT_TRUE(wait_until([] { return fs::exists("pid"); }));
+  long pid = std::stol(read_file("pid"));
+  EXPECT_EQ(read_file("args"), folder_ + "/Temp/Randompr.txt\n");
+  EXPECT_EQ(session_of(pid), pid);
+  for (int fd : {0, 1, 2})
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)),
+              "/dev/null");
+
+  write_file("release", "");
+  // Once it ended it was reaped: no zombie stays behind.
+  EXPECT_TRUE(wait_until([pid] { return !fs::exists("/proc/" + std::to_string(pid)); }));
+}
+
+TEST_F(FolderTest, StartWithNothingToStartReturnsSilently) {
+  setenv("PATH", "", 1);
+  for (const char* line : {"start Write.exe temp\\Randompr.txt", "cmd /c start tk-no-such-program",
+                           "start", "cmd /c start \"\""}) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(command_run(line, command_real_starters()));
+  }
+}
+
+// The trainer's lines reach our interpreter and nothing else, whatever
+// programs of those names lie in the working folder or on PATH.
+TEST_F(FolderTest, TrainerLinesStartNoProgramOfTheirWords) {
+  fs::create_directories("bin");
+  fs::create_directories("Morsetxt");
+  // "cd\tmp/x" read as a relative path, with "\" kept or taken as a separator.
+  std::string cwd_without_root = folder_.substr(1);
+  fs::path cd_line_program = "cd\\" + cwd_without_root;
+  fs::path cd_line_path = "cd/" + cwd_without_root;
+  fs::create_directories(cd_line_program.parent_path());
+  fs::create_directories(cd_line_path.parent_path());
+  std::vector<fs::path> decoys = {"bin/start", "bin/cmd", "bin/CMD", "bin/Write.exe",
+                                  "start",     "cmd",     cd_line_program, cd_line_path};
+  for (const fs::path& decoy : decoys) write_program(decoy, ": > " + folder_ + "/ran\n");
+  setenv("PATH", (folder_ + "/bin:.:").c_str(), 1);
+
+  const std::string lines[] = {
+      "cmd /r Dir \"" + folder_ + "\\morsetxt\" /-n > hulp.hlp",
+      "cmd /r Dir " + folder_ + "\\morsetxt /-n > hulp.hlp",
+      "cd\\" + cwd_without_root,
+      "start Write.exe temp\\Randompr.txt",
+      "start Write.exe temp\\flmorse.txt",
+      "start",
+      "CMD",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(command_run(line, command_real_starters()));
+    EXPECT_FALSE(fs::exists("ran"));
+  }
+  EXPECT_NE(read_file("hulp.hlp").find("Map van"), std::string::npos);
+  // Yet the decoys do run when a program of that name is started.
+  EXPECT_TRUE(command_spawn_and_wait({"start"}));
+  EXPECT_TRUE(fs::exists("ran"));
+}
+
+TEST_F(FolderTest, ShellSyntaxIsNeverCarriedOut) {
+  std::string marker = folder_ + "/marker";
+  // Each line would create the marker if a shell ever saw it.
+  const std::string lines[] = {
+      "true ; touch " + marker,          "true | touch " + marker,
+      "true $(touch " + marker + ")",    "true `touch " + marker + "`",
+      "true && touch " + marker,         "cmd /c dir | touch " + marker,
+      "cmd /c dir && touch " + marker,   "cmd /c cd $(touch " + marker + ")",
+      "cmd /c dir > x;touch " + marker,  "touch$IFS" + marker,
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    command_run(line, command_real_starters());
+    EXPECT_FALSE(fs::exists(marker));
+  }
+  // START hands the words over as they stand.
+  std::vector<std::vector<std::string>> started;
+  ProgramStarter record = [&](const std::vector<std::string>& argv) {
+    started.push_back(argv);
+    return true;
+  };
+  interpreter_run("/c start echo $(touch m); `touch m` && touch m | touch m", record);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], (std::vector<std::string>{"echo", "$(touch", "m);", "`touch", "m`", "&&",
+                                                  "touch", "m", "|", "touch", "m"}));
+}
+
+TEST_F(FolderTest, HeadlessDeviceListsButNeverStartsAProgram) {
+  fs::create_directories("bin");
+  fs::create_directories("Morsetxt");
+  write_program("bin/xdg-open", ": > " + folder_ + "/ran\n");
+  write_program("bin/tk-tool", ": > " + folder_ + "/ran\n");
+  setenv("PATH", (folder_ + "/bin:" + old_path_).c_str(), 1);
+
+  shell_run_options("start Write.exe temp\\Randompr.txt");
+  shell_run_options("tk-tool a");
+  shell_run("cd\\" + folder_.substr(1));
+  shell_run_options("cmd /r Dir \"" + folder_ + "\\morsetxt\" /-n > hulp.hlp");
+  EXPECT_FALSE(fs::exists("ran"));
+  EXPECT_NE(read_file("hulp.hlp").find("Map van " + folder_ + "/Morsetxt"), std::string::npos);
+  auto runs = device.events_of(DeviceEvent::Kind::run);
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].text, "start Write.exe temp\\Randompr.txt");
+  EXPECT_TRUE(runs[2].flag);  // window shown
+}
+
+}  // namespace
