@@ -20,4 +20,7 @@ class AudioSink {
   // The clock the device pumps the stream with, so the stream can stamp
   // when samples arrive; -1 when the sink has none.
   virtual long long clock_ms() { return -1; }
+  // The stream took new samples (called without its lock held), so a sink
+  // that pumps it from a thread of its own can wake that thread.
+  virtual void sound_queued() {}
 };

@@ -27,11 +27,13 @@ class Device {
   // The program thread sleeps (virtual time just advances).
   virtual void sleep_ms(double ms) = 0;
   // key_inkey found the buffer empty / non-empty: yield once. The empty
-  // form may sleep about a millisecond (virtual: a small fixed step).
+  // form may sleep a few milliseconds, or until a key or a request comes
+  // (virtual: a small fixed step).
   virtual void poll_idle() = 0;
   virtual void poll_yield() = 0;
 
-  // Screen: page 0 changed (the device may read text_snapshot()).
+  // Screen: page 0 changed in what it shows (the device may read
+  // text_snapshot()).
   virtual void page_changed() {}
 
   // Window.

@@ -94,9 +94,11 @@ void sound_render_tone(double frequency, long frames, int volume, std::vector<in
   out.resize(start + frames, 0);
   if (frequency <= 0 || frames <= 0) return;
   double per_sample = frequency / sound_sample_rate;
-  // The last rising zero crossing inside the tone starts the cycle that is
-  // left out; a tone shorter than one cycle has none and sounds whole.
-  long last_cycle = static_cast<long>(std::floor((frames - 1) * per_sample));
+  // The last rising zero crossing before the tone's end starts the cycle
+  // that is left out; a crossing after the last sample still counts, and one
+  // at the very end belongs to what follows. A tone shorter than one cycle
+  // has none and sounds whole.
+  long last_cycle = static_cast<long>(std::ceil(frames * per_sample)) - 1;
   long sounding = frames;
   if (last_cycle >= 1) {
     // First sample of the left-out cycle, by the same phase the loop uses.

@@ -29,7 +29,7 @@ long long sound_foreground_wait_ms(long long t_ms, long long q_ms) {
 }
 
 long long SoundStream::append(const std::vector<int16_t>& frames) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   long long waiting_ms = sound_frames_ms(static_cast<long long>(blocks_.size()) * sound_block_frames);
   if (frames.empty()) return waiting_ms;
   if (pad_front_ && frames.size() < static_cast<size_t>(sound_block_frames)) {
@@ -56,6 +56,9 @@ long long SoundStream::append(const std::vector<int16_t>& frames) {
   } else {
     arrival_unstamped_ = true;
   }
+  AudioSink* sink = sink_;
+  lock.unlock();
+  if (sink) sink->sound_queued();
   return waiting_ms;
 }
 

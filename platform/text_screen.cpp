@@ -45,6 +45,10 @@ struct TextScreen {
   uint8_t attribute = 0x07;
   std::array<uint8_t, 16> palette = default_palette;
   uint64_t version = 0;
+  // What the version last counted: a cell or the palette changed since,
+  // and the cursor as it is seen (a hidden cursor is seen nowhere).
+  bool touched = false;
+  int seen_row = 0, seen_column = 0;
 };
 
 // The render thread reads page 0 through text_snapshot while the program
@@ -56,15 +60,25 @@ text_cell& cell(int row, int column) {
   return screen.pages[0][(row - 1) * text_columns + (column - 1)];
 }
 
+bool same(const text_cell& a, const text_cell& b) { return a.byte == b.byte && a.attribute == b.attribute; }
+
+// Writing what a cell already holds changes nothing a device could show.
+void set_cell(text_cell& at, text_cell value) {
+  if (same(at, value)) return;
+  at = value;
+  screen.touched = true;
+}
+
 void fill_rows(int first, int last) {
   for (int r = first; r <= last; ++r)
-    for (int c = 1; c <= text_columns; ++c) cell(r, c) = {' ', screen.attribute};
+    for (int c = 1; c <= text_columns; ++c) set_cell(cell(r, c), {' ', screen.attribute});
 }
 
 void scroll_up() {
   auto& page = screen.pages[0];
-  std::copy(page.begin() + text_columns, page.begin() + scroll_bottom * text_columns,
-            page.begin());
+  auto from = page.begin() + text_columns, to = page.begin() + scroll_bottom * text_columns;
+  if (!std::equal(from, to, page.begin(), same)) screen.touched = true;
+  std::copy(from, to, page.begin());
   fill_rows(scroll_bottom, scroll_bottom);
 }
 
@@ -87,7 +101,7 @@ void resolve_pending_wrap() {
 
 void draw(uint8_t byte) {
   resolve_pending_wrap();
-  cell(screen.row, screen.column) = {byte, screen.attribute};
+  set_cell(cell(screen.row, screen.column), {byte, screen.attribute});
   if (screen.column == text_columns)
     screen.pending_wrap = true;
   else
@@ -107,15 +121,38 @@ void move_cursor(int d_row, int d_column) {
   screen.column = std::clamp(screen.column + d_column, 1, text_columns);
 }
 
+// While a wrap is pending the cursor counts as standing after the wrap.
+int reported_row() {
+  if (!screen.pending_wrap) return screen.row;
+  return screen.row < scroll_bottom ? screen.row + 1 : scroll_bottom;
+}
+
+int reported_column() { return screen.pending_wrap ? 1 : screen.column; }
+
+// A change of page 0 becomes visible to the device and the lock is let go.
+// Only what a device could show counts: a reprint of the same cells or a
+// move of the hidden cursor leaves the version as it was.
+void changed(std::unique_lock<std::mutex>& lock) {
+  int seen_row = screen.cursor_visible ? reported_row() : 0;
+  int seen_column = screen.cursor_visible ? reported_column() : 0;
+  bool visible = screen.touched || seen_row != screen.seen_row || seen_column != screen.seen_column;
+  if (visible) {
+    ++screen.version;
+    screen.touched = false;
+    screen.seen_row = seen_row;
+    screen.seen_column = seen_column;
+  }
+  lock.unlock();
+  if (visible) platform_device().page_changed();
+}
+
 // Every byte is output: a wrap left pending by column 80 comes first, so
 // control bytes act from the start of the next row.
 void put(uint8_t byte, std::unique_lock<std::mutex>& lock) {
   resolve_pending_wrap();
   switch (byte) {
-    case 7:  // bell: a pause without sound
-      ++screen.version;
-      lock.unlock();
-      platform_device().page_changed();
+    case 7:  // bell: a pause without sound, with what came before it shown
+      changed(lock);
       platform_wait_ms(250);
       lock.lock();
       break;
@@ -157,22 +194,7 @@ bool fits_in_line(const std::string& item) {
   return static_cast<long>(item.size()) <= text_columns - screen.column + 1;
 }
 
-// The page 0 change becomes visible to the device; called without the lock.
-void changed(std::unique_lock<std::mutex>& lock) {
-  ++screen.version;
-  lock.unlock();
-  platform_device().page_changed();
-}
-
 bool valid_page(int page) { return page >= 0 && page <= max_page; }
-
-// While a wrap is pending the cursor counts as standing after the wrap.
-int reported_row() {
-  if (!screen.pending_wrap) return screen.row;
-  return screen.row < scroll_bottom ? screen.row + 1 : scroll_bottom;
-}
-
-int reported_column() { return screen.pending_wrap ? 1 : screen.column; }
 
 }  // namespace
 
@@ -249,6 +271,9 @@ void text_page_copy(int from_page, int to_page, std::source_location loc) {
   std::unique_lock lock(screen_mutex);
   size_t needed = static_cast<size_t>(std::max(from_page, to_page)) + 1;
   if (screen.pages.size() < needed) screen.pages.resize(needed);
+  if (to_page == 0 && !std::equal(screen.pages[0].begin(), screen.pages[0].end(),
+                                  screen.pages[from_page].begin(), same))
+    screen.touched = true;
   screen.pages[to_page] = screen.pages[from_page];
   if (to_page == 0) changed(lock);
 }
@@ -258,6 +283,7 @@ void text_palette(int attribute, int color64, std::source_location loc) {
   if (step_failed()) return;
   if (attribute < 0 || attribute > 15 || color64 < 0 || color64 > 63) return error_raise(5);
   std::unique_lock lock(screen_mutex);
+  if (screen.palette[attribute] != color64) screen.touched = true;
   screen.palette[attribute] = static_cast<uint8_t>(color64);
   changed(lock);
 }
@@ -279,5 +305,6 @@ void text_reset() {
   uint64_t version = screen.version;
   screen = TextScreen{};
   screen.version = version;  // a device must still see the change
+  screen.touched = true;
   changed(lock);
 }

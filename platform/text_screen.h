@@ -28,7 +28,7 @@ struct PageImage {
   std::array<uint8_t, 16> palette{};  // attribute colour -> ega_palette64 index
   int cursor_row = 1, cursor_column = 1;
   bool cursor_visible = false;
-  uint64_t version = 0;  // bumped on every change
+  uint64_t version = 0;  // bumped when a cell, the palette or the visible cursor changed
 };
 
 extern const std::array<RGB, 16> text_palette16;

@@ -37,6 +37,10 @@ TEST(FullscreenTest, ViewportForEachFormWindowAndImageSize) {
        {96, 0, 1728, 1080, true}},
       // Factor 1280 / 720: 711 rows high, 313 rows of bars; the bottom one gets 156.
       {"proportions, odd bar rows", proportional, 1280, 1024, 720, 400, {0, 156, 1280, 711, false}},
+      // Factor 1920 / 880: the width fills the screen to its last column,
+      // 872.7 rows are rounded to 873 and the bars take 103 and 104.
+      {"proportions, 11-pixel-wide cells on a 1920 x 1080 screen", proportional, 1920, 1080, 880, 400,
+       {0, 103, 1920, 873, false}},
       {"proportions of the screen's own shape", proportional, 1680, 1050, 640, 400, {0, 0, 1680, 1050, false}},
       // A font larger than the screen: factors 0.5 and 0.64, the image shrinks.
       {"proportions, image larger than the screen", proportional, 1280, 1024, 2560, 1600,

@@ -202,3 +202,52 @@ TEST(ToneRender, FullScaleAndShortTones) {
   sound_render_tone(0, 5, 100, out);
   EXPECT_EQ(out, std::vector<int16_t>(5, 0));
 }
+
+// The cut-back against a computation of its own: the tone sounds up to its
+// last rising zero crossing k / f before the end frames / 44100 (k >= 1), so
+// the samples before k x 44100 / f sound and the rest is silent.
+TEST(ToneRender, CutBackEndsJustBeforeTheLastRisingCrossing) {
+  struct Row {
+    int note;
+    long frames;
+    const char* where;  // where the last crossing falls
+  } rows[] = {
+      {40, 4307, "64.39 cycles: the default dit at 12 WPM"},
+      {40, 13460, "201.21 cycles: the default dah at 12 WPM"},
+      {40, 1653, "24.71 cycles: the default dit at 35 WPM"},
+      {10, 17023, "low note, long dah"},
+      {70, 1653, "high note, short dit"},
+      // A crossing after the last sample, before the tone's end: the whole
+      // tone sounds and nothing is cut.
+      {20, 1699, "8.00003 cycles"},
+      {35, 5447, "61.002 cycles"},
+      {56, 13460, "507.03 cycles"},
+      {61, 5310, "267.0004 cycles"},
+      {70, 2437, "206.08 cycles"},
+      // The crossing just before the last sample: one sample is cut.
+      {26, 1653, "11.007 cycles"},
+      {38, 2179, "29.02 cycles"},
+      {10, 60, "shorter than one cycle: sounds whole"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE("note " + std::to_string(r.note) + ", " + std::to_string(r.frames) + " frames: " + r.where);
+    const long double f = 440.0L * std::pow(2.0L, (r.note - 33) / 12.0L);
+    long sounding = r.frames;
+    long k = 1;
+    while ((k + 1) * 44100.0L / f < r.frames) ++k;
+    if (k * 44100.0L / f < r.frames) sounding = static_cast<long>(std::ceil(k * 44100.0L / f));
+
+    std::vector<int16_t> out;
+    sound_render_tone(static_cast<double>(f), r.frames, 100, out);
+    ASSERT_EQ(static_cast<long>(out.size()), r.frames);
+    long first_wrong = -1;
+    for (long i = 0; i < r.frames && first_wrong < 0; ++i) {
+      long double phase = i * f / 44100.0L;
+      phase -= std::floor(phase);
+      long double tri = phase < 0.25L ? 4 * phase : phase < 0.75L ? 2 - 4 * phase : 4 * phase - 4;
+      long expected = i < sounding ? std::lround(32767 * tri) : 0;
+      if (std::abs(out[i] - expected) > 1) first_wrong = i;
+    }
+    EXPECT_EQ(first_wrong, -1) << "of " << sounding << " sounding samples";
+  }
+}

@@ -17,6 +17,8 @@ namespace {
 
 class SoundPlayTest : public DeviceTest {
  protected:
+  SoundPlayTest() { device.keep_samples(true); }
+
   // Virtual milliseconds the call took.
   long long timed(const std::function<void()>& call) {
     long long before = device.elapsed_ms();

@@ -336,6 +336,44 @@ TEST_F(TextScreenTest, PagesAreCopiedBothWaysAndMadeOnDemand) {
   EXPECT_EQ(error_of([] { text_page_copy(-1, 0); }), 5);
 }
 
+// A device redraws when the version moves, so it moves exactly when something
+// it shows changed: the key wait's clock reprint must not count.
+TEST_F(TextScreenTest, VersionMovesOnlyWhenTheShownPageChanges) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool moves;
+  };
+  const Step clock = [] {
+    text_color(7, 0);
+    text_locate(1, 17);
+    text_print("10:00");
+  };
+  const std::vector<Case> cases = {
+      {"the same text reprinted in the same colours", {clock}, false},
+      {"the hidden cursor moved", {at(12, 40)}, false},
+      {"a colour chosen, nothing printed", {[] { text_color(14, 4); }}, false},
+      {"a blank screen cleared in the same colour", {at(1, 17), print("     "), [] { text_cls(); }}, false},
+      {"a palette entry set to what it holds", {[] { text_palette(3, 3); }}, false},
+      {"a page just copied from page 0 copied back", {[] { text_page_copy(0, 2); text_page_copy(2, 0); }}, false},
+      {"an empty item", {print("")}, false},
+      {"another byte", {at(1, 17), print("2")}, true},
+      {"the same byte in another colour", {[] { text_color(15, 0); }, at(1, 17), print("1")}, true},
+      {"the cursor shown", {[] { text_locate({}, {}, 1); }}, true},
+      {"the shown cursor moved", {[] { text_locate(5, 5, 1); }, [] { text_locate(5, 6); }}, true},
+      {"a scroll of rows that differ", {at(24, 1), line_end}, true},
+      {"a palette entry changed", {[] { text_palette(3, 4); }}, true},
+  };
+  for (const Case& c : cases) {
+    restart_at(HeadlessDevice::default_start);
+    clock();
+    for (size_t i = 0; i + 1 < c.steps.size(); ++i) c.steps[i]();
+    uint64_t before = text_snapshot().version;
+    c.steps.back()();
+    EXPECT_EQ(text_snapshot().version != before, c.moves) << c.name;
+  }
+}
+
 TEST_F(TextScreenTest, AFailedStepLeavesTheScreenAlone) {
   {
     StepGroup step;

@@ -100,15 +100,14 @@ void BoxWindow::close(int answer, bool destroy) {
   done->answer->set_value(answer);
 }
 
+// Only when it changed or was exposed: a waiting box costs nothing.
 void BoxWindow::draw() {
-  if (!shown_) return;
+  if (!shown_ || !shown_->dirty) return;
   glutSetWindow(shown_->glut_window);
-  if (shown_->dirty) {
-    ScreenImage picture;
-    shown_->box.render(picture);
-    shown_->texture.upload(picture);
-    shown_->dirty = false;
-  }
+  ScreenImage picture;
+  shown_->box.render(picture);
+  shown_->texture.upload(picture);
+  shown_->dirty = false;
   int w = shown_->box.width(), h = shown_->box.height();
   shown_->texture.draw(w, h, {0, 0, w, h, false});
   glutSwapBuffers();

@@ -31,6 +31,7 @@ class BoxWindow {
   void on_expose();
   // Closes the box with that button as its answer.
   void answer(int button) { close(button, true); }
+  // Draws the box if it changed since it was last drawn.
   void draw();
 
  private:

@@ -1,5 +1,8 @@
 #include "desktop_device.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <future>
@@ -16,6 +19,12 @@
 #endif
 
 namespace {
+
+// An empty key read waits for a key or a request: a millisecond at first,
+// as a single poll always did, then twice as long each time while the
+// program only goes round a loop of key reads, so that loop sleeps.
+constexpr auto key_read_wait_first = std::chrono::milliseconds(1);
+constexpr auto key_read_wait_longest = std::chrono::milliseconds(32);
 
 LocalTime to_local(std::time_t t) {
   std::tm tm{};
@@ -34,7 +43,10 @@ bool DesktopDevice::display_available(std::string& message) { return x11_display
 int DesktopDevice::run(const std::function<void()>& program, int argc, char** argv) {
   Impl& d = *impl_;
   d.open_window(argc, argv);
-  std::thread logic([&d, &program] { d.requests.finish(platform_run_program(program)); });
+  std::thread logic([&d, &program] {
+    pthread_setname_np(pthread_self(), "tk-logic");
+    d.requests.finish(platform_run_program(program));
+  });
   d.event_loop();
   logic.join();
   d.close_window();
@@ -65,8 +77,25 @@ void DesktopDevice::sleep_ms(double ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
 }
 
-void DesktopDevice::poll_idle() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-void DesktopDevice::poll_yield() { std::this_thread::yield(); }
+void DesktopDevice::poll_idle() {
+  impl_->wait_for_input(impl_->key_read_wait);
+  impl_->key_read_wait = std::min(2 * impl_->key_read_wait, key_read_wait_longest);
+}
+
+void DesktopDevice::poll_yield() {
+  impl_->key_read_wait = key_read_wait_first;
+  std::this_thread::yield();
+}
+
+// A change to be seen or a sound ends a loop of bare key reads.
+void DesktopDevice::page_changed() {
+  impl_->key_read_wait = key_read_wait_first;
+  impl_->page_news = true;
+  impl_->wake.signal();
+}
+
+void DesktopDevice::on_sound_play(const std::string&) { impl_->key_read_wait = key_read_wait_first; }
+void DesktopDevice::on_sound_tone(double, double) { impl_->key_read_wait = key_read_wait_first; }
 
 void DesktopDevice::window_show(bool shown) {
   impl_->post([d = impl_.get(), shown] { d->show_window(shown); });

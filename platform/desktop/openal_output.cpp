@@ -3,15 +3,28 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <string>
 
 #include "platform/sound.h"
+#include "platform/sound_stream.h"
 
 namespace {
 
 // More than ever sit at the device, so a played buffer need not be
 // reclaimed before the next block can go.
 constexpr int buffer_count = sound_blocks_at_device + 4;
-constexpr auto feed_interval = std::chrono::milliseconds(3);
+// The stream completes a last part block after this long without samples.
+constexpr long long completion_ms = 20;
+// A wake-up never comes sooner than this: the mixer marks buffers played in
+// steps of its own.
+constexpr long long shortest_sleep_ms = 2;
+
+std::chrono::milliseconds frames_ms(long long frames) {
+  return std::chrono::milliseconds(frames * 1000 / sound_sample_rate + 1);
+}
 
 ALCdevice* as_device(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* as_context(void* p) { return static_cast<ALCcontext*>(p); }
@@ -45,13 +58,32 @@ int OpenALOutput::open() {
   alGenBuffers(buffer_count, free_buffers_.data());
   queued_ = 0;
   cut_ = false;
+  // The wave file writer rewrites its header when paused and then goes on
+  // writing over it: it keeps running.
+  const ALCchar* name = alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT")
+                            ? alcGetString(device, ALC_ALL_DEVICES_SPECIFIER)
+                            : nullptr;
+  bool wave_writer = name && std::string(name) == "Wave File Writer";
+  if (!wave_writer && alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+    pause_ = alcGetProcAddress(device, "alcDevicePauseSOFT");
+    resume_ = alcGetProcAddress(device, "alcDeviceResumeSOFT");
+  }
+  paused_ = false;
+  news_ = false;
+  arrived_ms_ = -1;
   feeding_ = true;
   feeder_ = std::thread([this] { feed(); });
   return 0;
 }
 
 void OpenALOutput::close() {
-  if (feeding_.exchange(false)) feeder_.join();
+  if (feeding_.exchange(false)) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wake_.notify_all();
+    }
+    feeder_.join();
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   if (!context_) return;
   // A stopped source counts all its buffers as played: take them all back.
@@ -61,6 +93,7 @@ void OpenALOutput::close() {
   alDeleteBuffers(static_cast<ALsizei>(free_buffers_.size()), free_buffers_.data());
   free_buffers_.clear();
   queued_ = 0;
+  paused_ = false;  // a paused device closes as it is
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(as_context(context_));
   alcCloseDevice(as_device(device_));
@@ -118,10 +151,35 @@ void OpenALOutput::keep_playing() {
   // A source that ran dry stops; it starts again as soon as it has sound.
   ALint state = AL_STOPPED;
   alGetSourcei(source_, AL_SOURCE_STATE, &state);
-  if (state != AL_PLAYING && queued_ > 0 && !cut_) alSourcePlay(source_);
+  if (state != AL_PLAYING && queued_ > 0 && !cut_) {
+    pause_device(false);
+    alSourcePlay(source_);
+  }
+}
+
+// A paused device's mixer thread sleeps; it resumes within a few
+// milliseconds, well inside the block of silence the stream puts in front
+// of the first sound after a pause.
+void OpenALOutput::pause_device(bool pause) {
+  if (pause == paused_ || !pause_ || !resume_ || !device_) return;
+  auto call = reinterpret_cast<LPALCDEVICEPAUSESOFT>(pause ? pause_ : resume_);
+  call(as_device(device_));
+  paused_ = pause;
+}
+
+void OpenALOutput::sound_queued() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  arrived_ms_ = clock_ms();
+  // A full device takes nothing before its next buffer has played, and the
+  // feeder wakes for that anyway.
+  if (queued_ < sound_blocks_at_device || paused_) {
+    news_ = true;
+    wake_.notify_all();
+  }
 }
 
 void OpenALOutput::feed() {
+  pthread_setname_np(pthread_self(), "tk-sound");
   while (feeding_) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -131,6 +189,43 @@ void OpenALOutput::feed() {
     // Outside the lock: the stream calls back into blocks_at_device and
     // submit_block.
     sound_pump(clock_ms());
-    std::this_thread::sleep_for(feed_interval);
+    int stream_blocks = sound_stream().blocks_waiting(), stream_frames = sound_stream().frames_pending();
+    std::unique_lock<std::mutex> lock(mutex_);
+    reclaim_played();
+    std::chrono::milliseconds sleep = next_feed(stream_blocks, stream_frames);
+    auto woken = [this] { return news_ || !feeding_; };
+    if (sleep.count() < 0)
+      wake_.wait(lock, woken);
+    else
+      wake_.wait_for(lock, sleep, woken);
+    news_ = false;
   }
+}
+
+// How long the feeder may sleep, with the lock held; negative: until sound
+// comes. It must be back when the device has room for a waiting block, and
+// when a part block is to be completed: 20 ms after the last samples, once
+// the device is down to its last block.
+std::chrono::milliseconds OpenALOutput::next_feed(int stream_blocks, int stream_frames) {
+  if (cut_) return std::chrono::milliseconds(-1);
+  ALint offset = 0;
+  alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+  long long left_at_device = std::max(0LL, static_cast<long long>(queued_) * sound_block_frames - offset);
+  if (stream_blocks == 0 && stream_frames == 0) {
+    if (queued_ == 0) {
+      pause_device(true);
+      return std::chrono::milliseconds(-1);
+    }
+    return frames_ms(left_at_device);  // then it pauses
+  }
+  long long sleep_ms;
+  if (stream_blocks > 0) {
+    // The device is full: until its playing buffer is done.
+    sleep_ms = frames_ms(left_at_device - (queued_ - 1LL) * sound_block_frames).count();
+  } else {
+    long long quiet_in = arrived_ms_ < 0 ? 0 : arrived_ms_ + completion_ms - clock_ms();
+    long long low_in = queued_ <= 1 ? 0 : frames_ms(left_at_device - sound_block_frames).count();
+    sleep_ms = std::max(quiet_in, low_in);
+  }
+  return std::chrono::milliseconds(std::max(sleep_ms, shortest_sleep_ms));
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The desktop sound output: the default OpenAL device, one source and a
 // queue of buffers, fed by a thread of its own that pumps the sound stream
-// every few milliseconds with a real-time clock.
+// with a real-time clock. The feeder sleeps while nothing is queued (the
+// device is paused then, where OpenAL allows it) and otherwise wakes when
+// a buffer has played or the stream's last part block is due.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -32,20 +35,30 @@ class OpenALOutput : public AudioSink {
   void submit_block(const std::vector<int16_t>& samples) override;
   void cut_off() override;
   long long clock_ms() override;
+  void sound_queued() override;
 
  private:
   void feed();
+  std::chrono::milliseconds next_feed(int stream_blocks, int stream_frames);
   void reclaim_played();
   void keep_playing();
+  void pause_device(bool pause);
 
-  std::mutex mutex_;  // every AL call and the buffer lists
+  std::mutex mutex_;  // every AL call, the buffer lists and the feeder's wake-up
   void* device_ = nullptr;   // ALCdevice*
   void* context_ = nullptr;  // ALCcontext*
   unsigned source_ = 0;
   std::vector<unsigned> free_buffers_;
   int queued_ = 0;
   bool cut_ = false;
+  // alcDevicePauseSOFT and alcDeviceResumeSOFT, when the device has them.
+  void* pause_ = nullptr;
+  void* resume_ = nullptr;
+  bool paused_ = false;
   std::atomic<bool> feeding_{false};
+  std::condition_variable wake_;
+  bool news_ = false;            // sound came that the feeder must see
+  long long arrived_ms_ = -1;    // when sound came last
   std::thread feeder_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

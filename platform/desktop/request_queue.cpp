@@ -5,7 +5,7 @@ void RequestQueue::post(std::function<void()> request) {
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(request));
   }
-  wake_.notify_all();
+  wake_.signal();
 }
 
 void RequestQueue::finish(int status) {
@@ -14,7 +14,7 @@ void RequestQueue::finish(int status) {
     status_ = status;
     logic_done_ = true;
   }
-  wake_.notify_all();
+  wake_.signal();
 }
 
 bool RequestQueue::done() {
@@ -29,11 +29,6 @@ void RequestQueue::run_pending() {
     batch.swap(requests_);
   }
   for (auto& request : batch) request();
-}
-
-void RequestQueue::wait(std::chrono::milliseconds longest) {
-  std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, longest, [this] { return !requests_.empty() || logic_done_; });
 }
 
 int RequestQueue::status() {

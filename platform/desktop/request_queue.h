@@ -1,16 +1,19 @@
 #pragma once
 // What the logic thread asks of the window thread: requests that run there
 // in the order posted, and the end of the program with its status. No
-// window here; the window thread's loop runs the requests and waits.
-#include <chrono>
-#include <condition_variable>
+// window here; the window thread's loop runs the requests and sleeps on the
+// wake-up that both signal.
 #include <deque>
 #include <functional>
 #include <future>
 #include <mutex>
 
+#include "wake_up.h"
+
 class RequestQueue {
  public:
+  explicit RequestQueue(WakeUp& wake) : wake_(wake) {}
+
   void post(std::function<void()> request);
 
   // Runs f on the window thread and hands its result back.
@@ -28,14 +31,12 @@ class RequestQueue {
   // Window thread: the program ended and every request has run.
   bool done();
   void run_pending();
-  // Until a request or the end arrives, or longest has passed.
-  void wait(std::chrono::milliseconds longest);
   // Once the logic thread has been joined.
   int status();
 
  private:
+  WakeUp& wake_;
   std::mutex mutex_;
-  std::condition_variable wake_;
   std::deque<std::function<void()>> requests_;
   bool logic_done_ = false;
   int status_ = 0;

@@ -5,6 +5,8 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 
+#include <poll.h>
+
 #include <algorithm>
 
 #include "platform/keyboard.h"
@@ -21,12 +23,14 @@ DesktopDevice::Impl* window_owner = nullptr;  // freeglut's callbacks carry no c
 // The main window's freeglut callbacks; the box window has its own. While a
 // box is open it takes the main window's keys too.
 
+// Exposed: what the window showed is lost.
 void on_display() { window_owner->drawn.forget(); }
 
 void on_reshape(int w, int h) {
   auto& d = *window_owner;
   d.window_w = w;
   d.window_h = h;
+  d.drawn.forget();
   // A size the user set snaps back to the screen image.
   int want_w = std::min(d.image_w, x11_max_window_size), want_h = std::min(d.image_h, x11_max_window_size);
   if (d.fullscreen == in_window && (w != want_w || h != want_h)) d.set_window_size();
@@ -58,6 +62,7 @@ void on_close() {
   if (!d.closed) {
     d.closed = true;
     platform_request_stop();
+    d.input_posted();
   }
 }
 
@@ -77,7 +82,7 @@ void DesktopDevice::Impl::open_window(int argc, char** argv) {
   display = glXGetCurrentDisplay();
   xwindow = glXGetCurrentDrawable();
   glewInit();  // only GL 1.1 calls are used; a failure here is not fatal
-  page_drawing.open();
+  page_drawing.open(display, xwindow);
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
   glutKeyboardFunc(on_char);
@@ -89,17 +94,47 @@ void DesktopDevice::Impl::open_window(int argc, char** argv) {
   read_position();
 }
 
+// Each pass serves what woke the thread, draws a frame if one is due and
+// sleeps until an X event, a request, a page change or the next frame due.
 void DesktopDevice::Impl::event_loop() {
   while (!requests.done()) {
     // Pause first, so the key that ends it is not taken as a normal key.
     serve_break_watcher();
-    if (!closed || box.is_open()) glutMainLoopEvent();
+    // Before the events: freeglut does what requests ask of it (showing,
+    // hiding) in its loop.
     requests.run_pending();
+    if (!closed || box.is_open()) glutMainLoopEvent();
     // A close request ends the program at its next step: let a box go.
     if (box.is_open() && platform_stop_requested()) box.answer(0);
-    draw_frame_when_due();
-    requests.wait(std::chrono::milliseconds(2));
+    sleep_until_woken(draw_frame_when_due());
   }
+}
+
+void DesktopDevice::Impl::sleep_until_woken(long long timeout_ms) {
+  bool events = !closed || box.is_open();
+  // Xlib may already hold events it read while waiting for a reply (an
+  // XSync does that): they would not wake poll. XPending also sends what
+  // is still buffered.
+  if (events && XPending(display) > 0) return;
+  pollfd fds[3] = {{wake.fd(), POLLIN, 0}, {-1, POLLIN, 0}, {break_watcher.fd(), POLLIN, 0}};
+  if (events) fds[1].fd = ConnectionNumber(display);
+  poll(fds, 3, timeout_ms < 0 ? -1 : static_cast<int>(std::min(timeout_ms, 60000LL)));
+  wake.clear();
+}
+
+void DesktopDevice::Impl::wait_for_input(std::chrono::milliseconds longest) {
+  std::unique_lock lock(input_mutex);
+  uint64_t seen = inputs;
+  input_arrived.wait_for(lock, longest,
+                         [&] { return inputs != seen || key_waiting() > 0 || platform_stop_requested(); });
+}
+
+void DesktopDevice::Impl::input_posted() {
+  {
+    std::lock_guard lock(input_mutex);
+    ++inputs;
+  }
+  input_arrived.notify_all();
 }
 
 void DesktopDevice::Impl::close_window() {
@@ -110,31 +145,72 @@ void DesktopDevice::Impl::close_window() {
   glutMainLoopEvent();
 }
 
-void DesktopDevice::Impl::draw_frame_when_due() {
-  if (Clock::now() < next_frame) return;
-  next_frame = Clock::now() + frame_period;
-  draw_screen();
+// A frame is due when the page, the font or what the window must show
+// changed, or the blink phase flipped over a page that blinks; at most one
+// every frame period. Returns how long the thread may sleep (-1: until
+// woken).
+long long DesktopDevice::Impl::draw_frame_when_due() {
+  if (page_news.exchange(false)) page_stale = true;
+  long long sleep_ms = -1;
+  if (!closed && shown) {  // nothing is drawn while hidden
+    uint64_t font_now;
+    {
+      std::lock_guard lock(font_mutex);
+      font_now = font_version;
+    }
+    bool blinks = page_blinks(drawn.page);
+    bool due = page_stale || !drawn.known() || drawn.font != font_now ||
+               (blinks && drawn.blink != blink_phase_on(elapsed()));
+    auto now = Clock::now();
+    if (due && now < next_frame) {
+      sleep_ms = std::chrono::ceil<std::chrono::milliseconds>(next_frame - now).count();
+    } else {
+      if (due) {
+        next_frame = now + frame_period;
+        draw_screen();
+      }
+      if (page_blinks(drawn.page)) sleep_ms = blink_flip_in_ms(elapsed());
+    }
+  }
   box.draw();
+  return sleep_ms;
 }
 
 void DesktopDevice::Impl::draw_screen() {
-  if (closed || !shown) return;  // nothing is drawn while hidden
   glutSetWindow(glut_window);
-  PageImage page = text_snapshot();
-  bool blink = blink_phase_on(elapsed());
-  {
-    std::lock_guard lock(font_mutex);
-    if (!page_drawing.fits(font)) {
-      page_drawing.blank();
-      drawn.font = DrawnPage::none;
-    } else if (!drawn.shows(page.version, blink, font_version)) {
-      page_drawing.compose(page, font, blink);
-      drawn = {page.version, font_version, blink};
-    }
+  if (page_stale) {
+    page_stale = false;
+    latest_page = text_snapshot();
   }
+  bool blink = blink_phase_on(elapsed());
   auto mode = static_cast<FullscreenMode>(fullscreen);
-  page_drawing.draw(window_w, window_h, fullscreen_viewport(mode, window_w, window_h, image_w, image_h));
-  glutSwapBuffers();
+  Viewport view = fullscreen_viewport(mode, window_w, window_h, image_w, image_h);
+  std::lock_guard lock(font_mutex);
+  if (!page_drawing.fits(font)) {
+    page_drawing.show_blank(window_w, window_h);
+  } else {
+    PageChanges changes;
+    if (drawn.font != font_version)
+      changes.all = true;
+    else
+      changes = page_changes(drawn.page, drawn.blink, latest_page, blink);
+    if (changes.any()) page_drawing.show(latest_page, font, blink, changes, window_w, window_h, view, size_settled());
+  }
+  drawn.page = latest_page;
+  drawn.blink = blink;
+  drawn.font = font_version;
+  drawn.window_w = window_w;
+  drawn.window_h = window_h;
+}
+
+// Only cells are drawn in place while the window has the size the last
+// whole frame was drawn in, as freeglut last reported it and as the X
+// server has it now.
+bool DesktopDevice::Impl::size_settled() {
+  if (drawn.window_w != window_w || drawn.window_h != window_h) return false;
+  int w, h;
+  x11_window_size(display, xwindow, w, h);
+  return w == window_w && h == window_h;
 }
 
 void DesktopDevice::Impl::show_window(bool show) {
@@ -224,6 +300,7 @@ void DesktopDevice::Impl::open_box(const std::string& title, const std::string& 
 void DesktopDevice::Impl::deliver(const KeyEvent& event) {
   if (event.action == KeyAction::stop) {
     platform_request_stop();
+    input_posted();
     return;
   }
   if (event.action == KeyAction::none) return;
@@ -233,12 +310,15 @@ void DesktopDevice::Impl::deliver(const KeyEvent& event) {
     return;
   }
   if (event.action == KeyAction::fullscreen_cycle) cycle_fullscreen();
-  if (event.action == KeyAction::push) key_push(event.key);
+  if (event.action == KeyAction::push && key_push(event.key)) input_posted();
 }
 
 void DesktopDevice::Impl::serve_break_watcher() {
   switch (break_watcher.poll()) {
-    case BreakWatcher::Event::break_key: platform_request_stop(); break;
+    case BreakWatcher::Event::break_key:
+      platform_request_stop();
+      input_posted();
+      break;
     case BreakWatcher::Event::pause:
       if (pause_until_key) {
         pause_until_key = false;
@@ -246,6 +326,7 @@ void DesktopDevice::Impl::serve_break_watcher() {
       } else {
         pause_until_key = true;
         platform_request_pause();
+        input_posted();
       }
       break;
     case BreakWatcher::Event::none: break;

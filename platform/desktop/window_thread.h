@@ -1,12 +1,14 @@
 #pragma once
 // The device's window thread: the main window with its X and freeglut
 // state, the event loop that serves keys, requests and frames, and the box
-// window. The logic thread reaches it only through the request queue and
-// the font (and reads the start of the clock); the rest is the window
-// thread's alone.
+// window. The logic thread reaches it only through the request queue, the
+// font and the news that the page changed (and reads the start of the
+// clock, and waits for input); the rest is the window thread's alone.
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -21,19 +23,22 @@
 #include "platform/fonts.h"
 #include "platform/fullscreen.h"
 #include "request_queue.h"
+#include "screen_image.h"
+#include "wake_up.h"
 #include "x11_window.h"
 
-// What the main window's texture shows, so that the page is composed again
-// only when it, the blink phase or the font changed.
-struct DrawnPage {
+// What the main window shows, so that a frame draws only what changed:
+// the page in a blink phase and a font. Forgotten when the window must be
+// drawn whole (exposed, resized, shown, another full-screen form).
+struct ShownPage {
   static constexpr uint64_t none = ~0ull;
-  uint64_t page = none, font = none;
+  PageImage page;
   bool blink = false;
+  uint64_t font = none;
+  int window_w = 0, window_h = 0;  // the size it was drawn in
 
-  bool shows(uint64_t page_version, bool blink_on, uint64_t font_version) const {
-    return page == page_version && blink == blink_on && font == font_version;
-  }
-  void forget() { page = none; }
+  bool known() const { return font != none; }
+  void forget() { font = none; }
 };
 
 struct DesktopDevice::Impl {
@@ -44,7 +49,18 @@ struct DesktopDevice::Impl {
 
   AudioSink& audio;
   Clock::time_point start = Clock::now();
-  RequestQueue requests;
+  WakeUp wake;
+  RequestQueue requests{wake};
+  // Set by the logic thread when page 0 changed, taken by the window thread.
+  std::atomic<bool> page_news{true};
+
+  // The logic thread's key read waits here for what the window thread
+  // delivers: a key, or a stop or pause request.
+  std::mutex input_mutex;
+  std::condition_variable input_arrived;
+  uint64_t inputs = 0;
+  // Logic thread only: how long its next empty key read may wait.
+  std::chrono::milliseconds key_read_wait{1};
 
   // The screen font; the logic thread copies a newly selected one in.
   std::mutex font_mutex;
@@ -63,7 +79,9 @@ struct DesktopDevice::Impl {
   int window_w = 640, window_h = 400;
   int image_w = 640, image_h = 400;
   PageDrawing page_drawing;
-  DrawnPage drawn;
+  ShownPage drawn;
+  PageImage latest_page;   // page 0 as last read
+  bool page_stale = true;  // it changed since
   Clock::time_point next_frame = Clock::now();
   BreakWatcher break_watcher;
   bool pause_until_key = false;
@@ -79,6 +97,11 @@ struct DesktopDevice::Impl {
   long long elapsed() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   }
+
+  // Logic thread: a while at most until the window thread delivers input.
+  void wait_for_input(std::chrono::milliseconds longest);
+  // Window thread: input for the logic thread was delivered.
+  void input_posted();
 
   // The window thread's life: open, loop until the program has ended and
   // every request has run, close.
@@ -101,8 +124,10 @@ struct DesktopDevice::Impl {
                 std::promise<int>* answer);
 
   // From the event loop and freeglut's callbacks.
-  void draw_frame_when_due();
+  long long draw_frame_when_due();
   void draw_screen();
+  bool size_settled();
+  void sleep_until_woken(long long timeout_ms);
   void set_window_size();
   void cycle_fullscreen();
   void deliver(const KeyEvent& event);

@@ -125,6 +125,15 @@ void x11_screen_size(Display* display, int& width, int& height) {
   height = DisplayHeight(display, DefaultScreen(display));
 }
 
+void x11_window_size(Display* display, Window window, int& width, int& height) {
+  Window root;
+  int x, y;
+  unsigned w = 0, h = 0, border, depth;
+  XGetGeometry(display, window, &root, &x, &y, &w, &h, &border, &depth);
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+}
+
 void x11_set_fullscreen(Display* display, Window window, bool on) {
   if (x11_has_window_manager(display)) {
     send_wm_state(display, window, on, XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));

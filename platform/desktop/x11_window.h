@@ -22,6 +22,8 @@ void x11_fix_size(Display* display, Window window, int width, int height);
 void x11_free_size(Display* display, Window window);
 void x11_set_fullscreen(Display* display, Window window, bool on);
 void x11_screen_size(Display* display, int& width, int& height);
+// The window's size as the X server has it now (one round trip).
+void x11_window_size(Display* display, Window window, int& width, int& height);
 void x11_mark_dialog(Display* display, Window dialog, Window owner);
 
 // freeglut sees no Pause or Break key, so a second connection listens to the
@@ -32,6 +34,8 @@ class BreakWatcher {
   ~BreakWatcher();
   bool open(Window window);
   Event poll();
+  // The connection's descriptor, to sleep on (-1 when not open).
+  int fd() const { return display_ ? ConnectionNumber(display_) : -1; }
 
  private:
   Display* display_ = nullptr;

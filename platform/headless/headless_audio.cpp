@@ -17,7 +17,7 @@ void HeadlessAudio::submit_block(const std::vector<int16_t>& samples) {
     playing_until_frames_ = now;
   }
   playing_until_frames_ += static_cast<long long>(samples.size() / 2);
-  recorded_.insert(recorded_.end(), samples.begin(), samples.end());
+  if (keep_) recorded_.insert(recorded_.end(), samples.begin(), samples.end());
 }
 
 void HeadlessAudio::cut_off() {

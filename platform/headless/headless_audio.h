@@ -1,6 +1,7 @@
 #pragma once
-// The headless sound output: plays 44100 frames per virtual second and
-// keeps every sample it was given, so tests can read the exact stream.
+// The headless sound output: plays 44100 frames per virtual second and,
+// when asked, keeps every sample it was given, so a test or a wave file can
+// have the exact stream. A long run that nobody listens to keeps nothing.
 #include <functional>
 #include <vector>
 
@@ -13,7 +14,10 @@ class HeadlessAudio : public AudioSink {
   void submit_block(const std::vector<int16_t>& samples) override;
   void cut_off() override;
   long long clock_ms() override { return now_ms_(); }
-  // Every sample submitted, interleaved stereo, in order.
+  // Whether submitted samples are kept from now on (at first they are not).
+  void keep_samples(bool keep) { keep_ = keep; }
+  bool keeps_samples() const { return keep_; }
+  // Every sample submitted while kept, interleaved stereo, in order.
   const std::vector<int16_t>& samples() const { return recorded_; }
   // Times the device had played everything when a block came (the first
   // block of all does not count).
@@ -23,6 +27,7 @@ class HeadlessAudio : public AudioSink {
   long long now_frames();
 
   std::function<long long()> now_ms_;
+  bool keep_ = false;
   std::vector<int16_t> recorded_;
   long long playing_until_frames_ = -1;  // in frames of virtual time
   int underruns_ = 0;

@@ -71,7 +71,9 @@ void HeadlessDevice::reset(LocalTime start) {
   mouse_shown_ = false;
   cell_width_ = 8;
   cell_height_ = 16;
+  bool keep = audio_.keeps_samples();
   audio_ = HeadlessAudio([this] { return elapsed_ms(); });
+  audio_.keep_samples(keep);
 }
 
 LocalTime HeadlessDevice::local_now() {

@@ -98,6 +98,8 @@ class HeadlessDevice : public Device {
   // Music strings played, in order.
   std::vector<std::string> sound_strings() const;
   const HeadlessAudio& headless_audio() const { return audio_; }
+  // Keep every sample played (see HeadlessAudio); a reset keeps the choice.
+  void keep_samples(bool keep) { audio_.keep_samples(keep); }
   int idle_polls() const { return idle_polls_; }
 
   // The window.

@@ -327,6 +327,7 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
                            const std::function<void()>& program) {
   std::vector<Command> commands = parse_script(script);
   HeadlessDevice device(options.start);
+  device.keep_samples(!options.wav_file.empty());
   ScriptRunner runner(std::move(commands), device, options);
   device.set_event_listener([&runner](const DeviceEvent& event) { runner.write(event_line(event)); });
   device.set_pace_listener([&runner](HeadlessDevice::Pace pace) { runner.pace(pace); });

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio_sink.h"
+#include "platform/clock.h"
 #include "platform/desktop/desktop_device.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -62,6 +63,26 @@ void show_page(int argc, char** argv) {
   wait_for_ever();
 }
 
+// Changes the page half a second after a key, when the window thread has
+// long gone back to sleep: "c" and "d" put blocks, "b" a blinking one.
+// Nothing blinks before "b" and the cursor stays hidden.
+void change_later() {
+  at(1, 1, 14, 0, "\xDB");
+  window_set_title("tk-probe");
+  window_move(30, 40);
+  window_show();
+  say("ready");
+  while (true) {
+    std::string key = key_inkey();
+    if (key.empty()) continue;
+    clock_delay(0.5);
+    if (key == "c") at(2, 2, 14, 0, "\xDB");
+    if (key == "d") at(20, 60, 12, 0, "\xDB");
+    if (key == "b") at(10, 10, 31, 4, "\xDB");
+    say("changed " + key);
+  }
+}
+
 void report_keys() {
   window_set_title("tk-probe");
   window_show();
@@ -108,6 +129,7 @@ void raise_error() {
 void program(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "page") show_page(argc, argv);
+  if (mode == "later") change_later();
   if (mode == "keys") report_keys();
   if (mode == "move" && argc >= 4) move_window(std::atol(argv[2]), std::atol(argv[3]));
   if (mode == "box") raise_error();

@@ -313,6 +313,55 @@ INSTANTIATE_TEST_SUITE_P(Fonts, DesktopPageTest,
                                            PageCase{"dejavu20", {"DejaVuSansMono.ttf", "20"}, 12, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The window thread sleeps until something is to be seen: a change the
+// program makes while it sleeps wakes it and is drawn, in the window and
+// scaled in full screen, and a blinking cell keeps blinking.
+TEST_F(DesktopTest, APageChangeWhileTheWindowSleepsIsShown) {
+  Child child({probe, "later"});
+  ASSERT_TRUE(child.line_starting("ready"));
+  Window w = find_window("tk-probe");
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(wait_until([&] {
+    Geometry g = geometry(w);
+    return g.x == 30 && g.y == 40 && g.width == 640 && g.height == 400;
+  }));
+  const Rgb yellow{255, 255, 85}, light_red{255, 85, 85}, white{255, 255, 255}, red{170, 0, 0}, black{0, 0, 0};
+  auto cell = [&](int row, int column) { return cell_pixel(w, 8, 16, row, column, 4, 8); };
+  ASSERT_TRUE(wait_until([&] { return cell(1, 1) == yellow; }));
+  EXPECT_EQ(cell(2, 2), black);
+
+  keys(w, {"c"});
+  ASSERT_TRUE(child.line_starting("changed c"));
+  EXPECT_TRUE(wait_until([&] { return cell(2, 2) == yellow; })) << cell(2, 2);
+  EXPECT_EQ(cell(2, 3), black);
+  EXPECT_EQ(cell(1, 1), yellow);
+
+  // Full screen keeping the proportions: 640 x 400 twice as large, 112 rows
+  // of bar above. A cell's middle lies at twice its place in the image.
+  for (int step = 0; step < 3; ++step) keys(w, {"alt+Return"});
+  int screen_w = DisplayWidth(display_, DefaultScreen(display_));
+  ASSERT_EQ(screen_w, 1280);
+  ASSERT_TRUE(wait_until([&] { return geometry(w).width == 1280 && geometry(w).height == 1024; }));
+  auto scaled = [&](int row, int column) { return pixel(2 * ((column - 1) * 8 + 4), 112 + 2 * ((row - 1) * 16 + 8)); };
+  ASSERT_TRUE(wait_until([&] { return scaled(2, 2) == yellow; })) << scaled(2, 2);
+  keys(w, {"d"});
+  ASSERT_TRUE(child.line_starting("changed d"));
+  EXPECT_TRUE(wait_until([&] { return scaled(20, 60) == light_red; })) << scaled(20, 60);
+  EXPECT_EQ(scaled(20, 59), black);
+  EXPECT_EQ(scaled(1, 1), yellow);
+  EXPECT_EQ(pixel(640, 50), black);  // the bar
+
+  keys(w, {"b"});
+  ASSERT_TRUE(child.line_starting("changed b"));
+  EXPECT_TRUE(wait_until([&] { return scaled(10, 10) == white; })) << scaled(10, 10);
+  EXPECT_TRUE(wait_until([&] { return scaled(10, 10) == red; })) << scaled(10, 10);
+  EXPECT_TRUE(wait_until([&] { return scaled(10, 10) == white; })) << scaled(10, 10);
+  EXPECT_EQ(scaled(20, 60), light_red);
+
+  send_close_request(w);
+  EXPECT_EQ(child.exit_status(), 0);
+}
+
 TEST_F(DesktopTest, KeysArriveAsTheirCodes) {
   Child child({probe, "keys"});
   ASSERT_TRUE(child.line_starting("ready"));

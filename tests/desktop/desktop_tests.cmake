@@ -3,6 +3,12 @@
 if(NOT TARGET tk_desktop)
   return()
 endif()
+
+# The page image and what a frame redraws: no display needed.
+add_executable(tk_screen_image_tests ${CMAKE_CURRENT_LIST_DIR}/screen_image_test.cpp)
+target_link_libraries(tk_screen_image_tests PRIVATE tk_desktop GTest::gtest GTest::gtest_main)
+gtest_discover_tests(tk_screen_image_tests DISCOVERY_TIMEOUT 60)
+
 find_program(TK_XVFB_RUN xvfb-run)
 find_program(TK_XDOTOOL xdotool)
 if(NOT TK_XVFB_RUN OR NOT TK_XDOTOOL)
