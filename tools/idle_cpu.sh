@@ -5,7 +5,8 @@
 # PROGRAM defaults to build/run/tikkerdoos, SECONDS (per measurement) to 10.
 # It runs under an Xvfb of its own with OpenAL's null driver, in a fresh run
 # folder, and measures: the main menu; F1's count prompt waiting for input;
-# a 36-group exercise at 35 WPM (F6 35 Enter first). Needs Xvfb and xdotool.
+# a 36-group exercise at 35 WPM (F6 35 Enter first); the pause of an F4
+# beacon. Needs Xvfb and xdotool.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build/run/tikkerdoos}")
@@ -115,3 +116,17 @@ sleep 1
 keys space
 sleep 2
 measure "36 groups at 35 WPM"
+
+keys Escape  # stops the groups; then any key at the totals
+sleep 2
+keys Return
+sleep 2
+keys F4
+sleep 1
+keys e Return
+sleep 1
+keys 6 0 Return  # a minute between transmissions
+sleep 1
+keys space
+sleep 3  # the one letter is sent, the pause begins
+measure "F4 beacon in its pause"
