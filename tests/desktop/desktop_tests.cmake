@@ -31,3 +31,17 @@ endif()
 add_test(NAME desktop_device
          COMMAND ${TK_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" $<TARGET_FILE:tk_desktop_tests>)
 set_tests_properties(desktop_device PROPERTIES TIMEOUT 300)
+
+# The whole program through every menu entry in one run, its sound into a
+# wave file through OpenAL Soft's wave backend.
+if(TARGET tikkerdoos)
+  add_executable(tk_end_to_end_tests ${CMAKE_CURRENT_LIST_DIR}/end_to_end_test.cpp)
+  target_link_libraries(tk_end_to_end_tests PRIVATE tk_platform GTest::gtest GTest::gtest_main X11::X11)
+  target_compile_definitions(tk_end_to_end_tests PRIVATE
+    TK_TIKKERDOOS="$<TARGET_FILE:tikkerdoos>" TK_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  add_dependencies(tk_end_to_end_tests tikkerdoos)
+  add_test(NAME desktop_end_to_end
+           COMMAND ${TK_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
+                   $<TARGET_FILE:tk_end_to_end_tests>)
+  set_tests_properties(desktop_end_to_end PROPERTIES TIMEOUT 600)
+endif()
