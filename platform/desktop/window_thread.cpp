@@ -159,6 +159,7 @@ long long DesktopDevice::Impl::draw_frame_when_due() {
       font_now = font_version;
     }
     bool blinks = page_blinks(drawn.page);
+    if (redraw_after_resize) drawn.forget();
     bool due = page_stale || !drawn.known() || drawn.font != font_now ||
                (blinks && drawn.blink != blink_phase_on(elapsed()));
     auto now = Clock::now();
@@ -196,6 +197,7 @@ void DesktopDevice::Impl::draw_screen() {
       changes = page_changes(drawn.page, drawn.blink, latest_page, blink);
     if (changes.any()) page_drawing.show(latest_page, font, blink, changes, window_w, window_h, view, size_settled());
   }
+  redraw_after_resize = drawn.window_w != window_w || drawn.window_h != window_h;
   drawn.page = latest_page;
   drawn.blink = blink;
   drawn.font = font_version;

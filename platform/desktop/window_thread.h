@@ -82,6 +82,9 @@ struct DesktopDevice::Impl {
   ShownPage drawn;
   PageImage latest_page;   // page 0 as last read
   bool page_stale = true;  // it changed since
+  // Mesa's software drawable takes a new window size only after a buffer
+  // swap, so the first whole frame after a resize is drawn again.
+  bool redraw_after_resize = false;
   Clock::time_point next_frame = Clock::now();
   BreakWatcher break_watcher;
   bool pause_until_key = false;

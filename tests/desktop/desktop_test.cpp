@@ -385,6 +385,29 @@ TEST_F(DesktopTest, TikkerdoosInFullScreenStoresTheWindowsPlaceAtF10) {
   EXPECT_EQ(run.ini_bytes(), "16\r\n 200 \r\n 150 \r\n");
 }
 
+TEST_F(DesktopTest, TikkerdoosInFullScreenShowsTheWholeMenuAtOnce) {
+  // Nothing on the page changes after Alt+Enter: the frames drawn for the
+  // new size alone must fill the screen, down to the work area's last cell.
+  RunFolder run;
+  Child child({run.program()});
+  Window w = find_window("Zoemklas by QX7KRN");
+  ASSERT_NE(w, 0u);
+  const int cw = 9, ch = 15;
+  ASSERT_TRUE(wait_until([&] { return cell_pixel(w, cw, ch, 24, 80, cw / 2, ch / 2) == (Rgb{0, 85, 170}); }));
+  int screen_w = DisplayWidth(display_, DefaultScreen(display_));
+  int screen_h = DisplayHeight(display_, DefaultScreen(display_));
+  // Once the start-up is drawn the window thread sleeps; the resize alone
+  // must wake it for whole frames.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  keys(w, {"alt+Return"});
+  ASSERT_TRUE(wait_until([&] { return geometry(w).width == screen_w && geometry(w).height == screen_h; }));
+  // Stretched: row 24, column 80 lies at the right edge, a 25th above the bottom.
+  const int x = screen_w - cw / 2, y = screen_h * 47 / 50;
+  EXPECT_TRUE(wait_until([&] { return pixel(x, y) == (Rgb{0, 85, 170}); })) << pixel(x, y);
+  keys(w, {"F10"});
+  EXPECT_EQ(child.exit_status(), 0);
+}
+
 TEST(DesktopWithoutDisplay, TikkerdoosSaysSoAndFails) {
   Child child({"env", "-u", "DISPLAY", TK_TIKKERDOOS}, true);
   auto line = child.line_starting("tikkerdoos:");
