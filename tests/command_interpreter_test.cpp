@@ -200,18 +200,6 @@ class FolderTest : public DeviceTest {
   std::string old_path_;
 };
 
-// 2024-03-05 14:07 local time.
-void set_changed(const fs::path& path) {
-  struct tm t {};
-  t.tm_year = 124;
-  t.tm_mon = 2;
-  t.tm_mday = 5;
-  t.tm_hour = 14;
-  t.tm_min = 7;
-  t.tm_isdst = -1;
-  struct timespec times[2] = {{mktime(&t), 0}, {mktime(&t), 0}};
-  utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
 
 TEST_F(FolderTest, ListingReadsBackAsHeadingItemsAndSummary) {
   fs::create_directory("Morsetxt");
@@ -228,9 +216,9 @@ TEST_F(FolderTest, ListingReadsBackAsHeadingItemsAndSummary) {
       fs::create_directory("Morsetxt/" + e.name);
     else
       write_file("Morsetxt/" + e.name, std::string(e.size, 'x'));
-    set_changed("Morsetxt/" + e.name);
+    set_listing_time("Morsetxt/" + e.name);
   }
-  set_changed("Morsetxt");
+  set_listing_time("Morsetxt");
 
   shell_run_options("cmd /r Dir \"" + folder_ + "\\morsetxt\" /-n > hulp.hlp");
   std::vector<std::string> fields = read_fields("Hulp.hlp");

@@ -54,19 +54,9 @@ class MessagesScenario : public Scenario {
   // Every entry of "Morsetxt" and the folder itself changed on 5 March 2024
   // 14:07 local time, so the listing's lines can be written out.
   void fix_listing_times() {
-    struct tm t {};
-    t.tm_year = 124;
-    t.tm_mon = 2;
-    t.tm_mday = 5;
-    t.tm_hour = 14;
-    t.tm_min = 7;
-    t.tm_isdst = -1;
-    const time_t when = mktime(&t);
-    const struct timespec times[2] = {{when, 0}, {when, 0}};
     const auto morsetxt = folder() / "Morsetxt";
-    for (const auto& entry : std::filesystem::directory_iterator(morsetxt))
-      utimensat(AT_FDCWD, entry.path().c_str(), times, 0);
-    utimensat(AT_FDCWD, morsetxt.c_str(), times, 0);
+    for (const auto& entry : std::filesystem::directory_iterator(morsetxt)) set_listing_time(entry.path());
+    set_listing_time(morsetxt);
   }
   // A line of the listing as the list holds it: the short name with its dot
   // in character 9 (a blank without extension), size or "<MAP>", the time

@@ -14,11 +14,14 @@
 //   at_sound(2, "start mark", [&] { mark = row_bytes(4, 16, 3); });
 //   run();
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +38,21 @@
 #include "platform/runtime.h"
 #include "screen/screen_kit.h"
 #include "trainer/trainer.h"
+
+// Sets the time of the last change of a file or folder to 2024-03-05 14:07
+// local time, so a folder listing's lines can be written out in a test.
+inline void set_listing_time(const std::filesystem::path& path) {
+  struct tm t {};
+  t.tm_year = 124;
+  t.tm_mon = 2;
+  t.tm_mday = 5;
+  t.tm_hour = 14;
+  t.tm_min = 7;
+  t.tm_isdst = -1;
+  const time_t when = mktime(&t);
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
 
 class DeviceTest : public ::testing::Test {
  protected:
