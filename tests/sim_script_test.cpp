@@ -10,6 +10,7 @@
 #include "platform/headless/sim_script.h"
 #include "platform/headless/wav_file.h"
 #include "platform/platform.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
@@ -149,6 +150,19 @@ TEST(SimScript, ReportsScreenEventsAndExitInOrder) {
   EXPECT_EQ(lines_of(output), expected);
   // The same script always gives the same report.
   EXPECT_EQ(run_sim_script(script, SimOptions{}, program), output);
+}
+
+TEST(SimScript, NumbersDoNotFollowTheLocale) {
+  CommaDecimalLocale comma;
+  if (!comma.active()) GTEST_SKIP() << CommaDecimalLocale::missing;
+  auto program = [] {
+    sound_tone(800, 2.5);
+    wait_for_ever();
+  };
+  auto lines = lines_of(run_sim_script("wait 0.5\nscreen", SimOptions{}, program));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "tone t=0.000 800 2.5");
+  EXPECT_EQ(lines[1], "screen t=0.500");
 }
 
 TEST(SimScript, ColorsShowEveryAttributeInHex) {

@@ -1,9 +1,11 @@
 #include "sim_script.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 #include "platform/cp437.h"
 #include "platform/headless/headless_device.h"
@@ -105,9 +107,13 @@ std::vector<Command> parse_script(const std::string& script) {
         command.keys.push_back(key);
       }
     } else if (word == "wait") {
-      char* end = nullptr;
-      if (args.size() == 1) command.seconds = std::strtod(args[0].c_str(), &end);
-      if (args.size() != 1 || *end != '\0' || !(command.seconds >= 0))
+      bool whole = false;
+      if (args.size() == 1) {
+        const std::string& text = args[0];
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), command.seconds);
+        whole = read.ec == std::errc() && read.ptr == text.data() + text.size();
+      }
+      if (!whole || !(command.seconds >= 0))
         throw SimScriptError(number, "wait needs a number of seconds");
       if (command.seconds > max_wait_seconds)
         throw SimScriptError(number, "wait takes at most 86400 seconds (one day)");
@@ -145,10 +151,11 @@ std::string time_text(long long ms) {
   return text;
 }
 
+// As printf's "%.10g" in the "C" locale, whatever locale the program set.
 std::string number_text(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
+  return std::string(text, std::to_chars(text, text + sizeof text, value,
+                                         std::chars_format::general, 10).ptr);
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
