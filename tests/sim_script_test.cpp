@@ -202,6 +202,35 @@ TEST(SimScript, WaitLetsVirtualTimePassAndTheEndClosesTheProgram) {
   EXPECT_EQ(lines[26], "exit 0");
 }
 
+TEST(SimScript, IdleGivesUpAfterAnHourWithoutAKeyWait) {
+  // The page changes after every poll, so the program never waits for a key;
+  // after two hours it ends by itself.
+  auto program = [] {
+    const float end = clock_timer() + 7200;
+    for (int n = 0; clock_timer() < end; ++n) {
+      key_inkey();
+      text_locate(1, 1);
+      text_print(std::to_string(n));
+      clock_delay(1);
+    }
+  };
+  try {
+    run_sim_script("wait 1\n# then\nidle\nscreen", SimOptions{}, program);
+    ADD_FAILURE() << "the idle waited for good";
+  } catch (const SimIdleGaveUp& gave_up) {
+    EXPECT_EQ(gave_up.line, 3);
+    EXPECT_EQ(std::string(gave_up.what()),
+              "script line 3: idle gave up: the program did not wait for a key in an hour of "
+              "virtual time");
+    // Closed at once; the screen line after the idle never ran.
+    EXPECT_EQ(lines_of(gave_up.report),
+              (std::vector<std::string>{
+                  "idle t=3601.001 gave up: the program did not wait for a key in an hour of "
+                  "virtual time",
+                  "exit 0"}));
+  }
+}
+
 TEST(SimScript, TypedKeysBeyondFifteenAreLost) {
   auto program = [] {
     std::string keys = wait_for_key();

@@ -17,9 +17,18 @@
 #include "platform/sound_stream.h"
 #include "platform/text_screen.h"
 
+namespace {
+const std::string idle_gave_up_reason =
+    "the program did not wait for a key in an hour of virtual time";
+}  // namespace
+
 SimScriptError::SimScriptError(int line_number, const std::string& message)
     : std::runtime_error("script line " + std::to_string(line_number) + ": " + message),
       line(line_number) {}
+
+SimIdleGaveUp::SimIdleGaveUp(int line_number, std::string report_so_far)
+    : SimScriptError(line_number, "idle gave up: " + idle_gave_up_reason),
+      report(std::move(report_so_far)) {}
 
 namespace {
 
@@ -32,6 +41,7 @@ struct Command {
   std::vector<std::string> keys;
   double seconds = 0;
   bool yes = true;
+  int line = 0;  // in the script, from 1
 };
 
 // Keys that never reach the buffer, kept in the key list under these marks.
@@ -40,6 +50,9 @@ const std::string request_pause = "<pause>";
 
 // Virtual time runs in steps of a millisecond: a day is already a long run.
 constexpr double max_wait_seconds = 86400;
+// An idle that sees no key wait in an hour (a beacon that repeats at once
+// never waits) gives up, as the scenario tests do.
+constexpr long long idle_limit_us = 3600LL * 1000 * 1000;
 const std::string request_none = "<none>";
 
 std::string script_key(const std::string& token) {
@@ -84,6 +97,7 @@ std::vector<Command> parse_script(const std::string& script) {
     std::string word = line.substr(0, gap);
     std::string rest = gap == std::string::npos ? "" : line.substr(gap + 1);
     Command command;
+    command.line = number;
     if (word == "type") {
       // The rest of the line exactly as written, after one separating blank.
       size_t start = raw.find("type") + 4;
@@ -201,6 +215,10 @@ class ScriptRunner {
   void pace(HeadlessDevice::Pace pace) {
     using Pace = HeadlessDevice::Pace;
     if (pace == Pace::key_read) return;
+    if (waiting_ == Waiting::input && device_.now_us() - idle_since_us_ > idle_limit_us) {
+      give_up_idle();
+      return;
+    }
     if (waiting_ == Waiting::time && device_.now_us() >= until_us_) waiting_ = Waiting::nothing;
     // A paused program polls no keys: it only lets time pass.
     if (waiting_ == Waiting::input && (pace == Pace::empty_poll || paused_) &&
@@ -214,6 +232,8 @@ class ScriptRunner {
   }
 
   std::string take_output() { return std::move(output_); }
+  // The script line of the idle that gave up, 0 when none did.
+  int gave_up_line() const { return gave_up_line_; }
 
  private:
   enum class Waiting { nothing, time, input, closed };
@@ -231,6 +251,8 @@ class ScriptRunner {
         // The wait the device sees, counted from here on.
         device_.watch_for_key_wait();
         waiting_ = Waiting::input;
+        idle_since_us_ = device_.now_us();
+        idle_line_ = command.line;
         break;
       case Command::Kind::screen:
         write("screen t=" + now_text());
@@ -301,12 +323,23 @@ class ScriptRunner {
 
   std::string now_text() const { return time_text(device_.elapsed_ms()); }
 
+  // The rest of the script would act on a program in an unknown state.
+  void give_up_idle() {
+    write("idle t=" + now_text() + " gave up: " + idle_gave_up_reason);
+    gave_up_line_ = idle_line_;
+    platform_request_stop();
+    waiting_ = Waiting::closed;
+  }
+
   std::vector<Command> commands_;
   HeadlessDevice& device_;
   const SimOptions& options_;
   size_t next_ = 0;
   Waiting waiting_ = Waiting::nothing;
   long long until_us_ = 0;
+  long long idle_since_us_ = 0;
+  int idle_line_ = 0;
+  int gave_up_line_ = 0;
   bool paused_ = false;
   std::string output_;
 };
@@ -352,5 +385,6 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
     if (!wav_write(options.wav_file, device.headless_audio().samples()))
       throw SimScriptError(0, "cannot write " + options.wav_file);
   }
+  if (runner.gave_up_line() != 0) throw SimIdleGaveUp(runner.gave_up_line(), runner.take_output());
   return runner.take_output();
 }
