@@ -2,7 +2,10 @@
 // small programs in place of the trainer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -298,16 +301,38 @@ TEST(SimScript, WavFileHoldsEverySampleQueued) {
   std::string path = ::testing::TempDir() + "/sim_test.wav";
   SimOptions options;
   options.wav_file = path;
-  run_sim_script("idle", options, [] {
+  WavSound while_running;
+  run_sim_script("idle", options, [&] {
     sound_play("MBT120L64N33");  // 1/32 s, padded in front to one block
+    sound_play("MBT120L1N33");   // two seconds
+    clock_delay(1);
+    // Written as it is played, its sizes still open.
+    EXPECT_TRUE(wav_read(path, while_running));
     wait_for_ever();
   });
+  EXPECT_GE(while_running.samples.size(), 4096u * 2 * 10);
+  EXPECT_EQ(while_running.samples.size() % (4096 * 2), 0u);
+
   WavSound sound;
   ASSERT_TRUE(wav_read(path, sound));
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   std::remove(path.c_str());
   EXPECT_EQ(sound.channels, 2);
   EXPECT_EQ(sound.rate, 44100);
-  // At least one whole block of 4096 sample pairs reached the file.
-  EXPECT_GE(sound.samples.size(), 4096u * 2);
+  // Every block that reached the file, the first ones as they were.
   EXPECT_EQ(sound.samples.size() % (4096 * 2), 0u);
+  EXPECT_GE(sound.samples.size(), 4096u * 2 * 22);
+  ASSERT_GE(sound.samples.size(), while_running.samples.size());
+  EXPECT_TRUE(std::equal(while_running.samples.begin(), while_running.samples.end(),
+                         sound.samples.begin()));
+  // Closed: the sizes are written in.
+  auto le32 = [&](size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  EXPECT_EQ(le32(40), sound.samples.size() * 2);
+  EXPECT_EQ(le32(4), 36 + sound.samples.size() * 2);
+  EXPECT_EQ(bytes.size(), 44 + sound.samples.size() * 2);
 }

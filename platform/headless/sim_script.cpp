@@ -367,7 +367,12 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
                            const std::function<void()>& program) {
   std::vector<Command> commands = parse_script(script);
   HeadlessDevice device(options.start);
-  device.keep_samples(!options.wav_file.empty());
+  // Written as it is played: a long run would not fit in memory.
+  WavWriter wav;
+  if (!options.wav_file.empty()) {
+    if (!wav.open(options.wav_file)) throw SimScriptError(0, "cannot write " + options.wav_file);
+    device.listen_to_blocks([&wav](const std::vector<int16_t>& block) { wav.append(block); });
+  }
   ScriptRunner runner(std::move(commands), device, options);
   device.set_event_listener([&runner](const DeviceEvent& event) { runner.write(event_line(event)); });
   device.set_pace_listener([&runner](HeadlessDevice::Pace pace) { runner.pace(pace); });
@@ -382,8 +387,8 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
          ++ms)
       device.advance_ms(1);
     device.set_event_listener(nullptr);
-    if (!wav_write(options.wav_file, device.headless_audio().samples()))
-      throw SimScriptError(0, "cannot write " + options.wav_file);
+    device.listen_to_blocks(nullptr);
+    if (!wav.close()) throw SimScriptError(0, "cannot write " + options.wav_file);
   }
   if (runner.gave_up_line() != 0) throw SimIdleGaveUp(runner.gave_up_line(), runner.take_output());
   return runner.take_output();

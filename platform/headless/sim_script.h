@@ -15,6 +15,8 @@
 //                    an hour of virtual time without that it gives up: the
 //                    report says so, the program is closed, the rest of the
 //                    script is skipped and run_sim_script throws SimIdleGaveUp
+//                    (a longer sending, such as a long message, wants a wait
+//                    before its idle)
 //   screen           "screen t=T" and the 25 rows of the shown page
 //   colors           "colors t=T" and 25 rows of attribute bytes in hex
 //   cursor           "cursor ROW COL"
@@ -43,7 +45,7 @@
 
 struct SimOptions {
   LocalTime start{2024, 2, 1, 10, 0, 0};
-  std::string wav_file;         // every sample queued, as a WAV file
+  std::string wav_file;         // every sample queued, as a WAV file written as it plays
   std::ostream* echo = nullptr; // also written here line by line
 };
 
