@@ -1,9 +1,11 @@
 #include "numbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <system_error>
 
 #include "ascii_case.h"
 #include "errors.h"
@@ -17,14 +19,22 @@ struct Decimal {
   int exponent = 0;
 };
 
+// Number texts never follow the C library's locale (its decimal comma would
+// break every dialog): to_chars and from_chars work as the "C" locale does.
 Decimal seven_digits(float magnitude) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(magnitude));
+  // As printf's "%.6e": "1.650000e+01".
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
+                                     std::chars_format::scientific, 6);
+  const std::string text(buffer, written.ptr);
+  const size_t e = text.find('e');
   Decimal d;
-  const char* p = buffer;
-  for (; *p != 'e'; ++p)
-    if (*p != '.') d.digits += *p;
-  d.exponent = std::atoi(p + 1);
+  for (size_t i = 0; i < e; ++i)
+    if (text[i] != '.') d.digits += text[i];
+  const char* exponent = text.c_str() + e + 1;
+  const bool negative = *exponent == '-';
+  std::from_chars(exponent + 1, text.c_str() + text.size(), d.exponent);
+  if (negative) d.exponent = -d.exponent;
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   return d;
 }
@@ -32,10 +42,9 @@ Decimal seven_digits(float magnitude) {
 std::string exponent_form(const Decimal& d) {
   std::string out = d.digits.substr(0, 1);
   if (d.digits.size() > 1) out += "." + d.digits.substr(1);
-  char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "E%c%02d", d.exponent < 0 ? '-' : '+',
-                std::abs(d.exponent));
-  return out + exponent;
+  const int magnitude = std::abs(d.exponent);
+  return out + "E" + (d.exponent < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") +
+         std::to_string(magnitude);
 }
 
 std::string fixed_form(const Decimal& d) {
@@ -79,6 +88,31 @@ struct NumberReader {
 };
 
 bool is_exponent_letter(int c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+// The power of ten of a number's first significant digit (1234.5 gives 3,
+// .0012 gives -3), the exponent counted in. An exponent longer than any text
+// is held there, which keeps the sign of the sum.
+long decimal_power(const std::string& whole, const std::string& fraction,
+                   const std::string& exponent) {
+  constexpr long beyond_any_text = 1000000000000000;
+  long power = 0;
+  const size_t first_whole = whole.find_first_not_of('0');
+  const size_t first_fraction = fraction.find_first_not_of('0');
+  if (first_whole != std::string::npos)
+    power = static_cast<long>(whole.size() - first_whole) - 1;
+  else if (first_fraction != std::string::npos)
+    power = -static_cast<long>(first_fraction) - 1;
+  long shift = 0;
+  for (char c : exponent)
+    if (c >= '0' && c <= '9') shift = std::min(shift * 10 + (c - '0'), beyond_any_text);
+  return power + (!exponent.empty() && exponent[0] == '-' ? -shift : shift);
+}
+
+// A number beyond the range of a double: infinite when it is too large, 0
+// when it is too small, with its sign, as the C library reads it.
+double beyond_double(bool negative, long power) {
+  return std::copysign(power > 0 ? HUGE_VAL : 0.0, negative ? -1.0 : 1.0);
+}
 
 // False, after error 5, for an argument out of its range.
 bool argument_valid(bool valid) {
@@ -125,21 +159,26 @@ double num_val(const std::string& text, std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return 0;
   NumberReader in{text};
-  std::string number;
-  in.take_sign(number);
-  std::string whole = in.take_digits();
+  std::string sign;
+  in.take_sign(sign);
+  const std::string whole = in.take_digits();
   std::string fraction;
   if (in.take('.')) fraction = in.take_digits();
   if (whole.empty() && fraction.empty()) return 0;
-  number += (whole.empty() ? "0" : whole) + "." + fraction;
+  std::string exponent;
   if (is_exponent_letter(in.peek())) {
     ++in.pos;
-    std::string exponent;
     in.take_sign(exponent);
     exponent += in.take_digits();
-    if (!exponent.empty() && exponent != "-") number += "e" + exponent;
+    if (exponent == "-") exponent.clear();
   }
-  return std::strtod(number.c_str(), nullptr);
+  const std::string number = sign + (whole.empty() ? "0" : whole) + "." + fraction +
+                             (exponent.empty() ? "" : "e" + exponent);
+  double value = 0;
+  if (std::from_chars(number.data(), number.data() + number.size(), value).ec ==
+      std::errc::result_out_of_range)
+    value = beyond_double(!sign.empty(), decimal_power(whole, fraction, exponent));
+  return value;
 }
 
 long num_round(double value, std::source_location loc) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/sim_script.h"
 #include "platform/numbers.h"
 #include "platform/text_screen.h"
 #include "platform/audio_sink.h"
@@ -567,6 +568,31 @@ TEST_F(BeaconScenario, EmptyTextWithRepeatZeroEndedByAKey) {
   const auto sent = sounds_since_mark();
   ASSERT_GE(sent.size(), 2u);
   for (const auto& s : sent) EXPECT_EQ(s, lead_in_12wpm);
+}
+
+TEST_F(BeaconScenario, SimulatorGivesUpOnABeaconThatNeverWaits) {
+  // A call sent again at once: only Escape during a transmission ends it, so
+  // the script's last idle would never return.
+  const std::string script =
+      "idle\nkey F3\nidle\nkey Enter\nidle\ntype 0.4\nkey Enter\nidle\nkey A\nidle\nscreen\n";
+  try {
+    run_sim_script(script, SimOptions{}, trainer_main);
+    ADD_FAILURE() << "the idle waited for good";
+  } catch (const SimIdleGaveUp& gave_up) {
+    EXPECT_EQ(gave_up.line, 10);
+    const std::string& report = gave_up.report;
+    const size_t gave_up_at = report.find("\nidle t=");
+    ASSERT_NE(gave_up_at, std::string::npos) << report.substr(report.size() - 500);
+    EXPECT_EQ(report.substr(gave_up_at), "\nidle t=" + report.substr(gave_up_at + 8, 8) +
+                                               " gave up: the program did not wait for a key in "
+                                               "an hour of virtual time\nexit 0\n");
+    // The call went out again and again in that hour.
+    size_t sounds_played = 0;
+    for (size_t at = report.find("\nsound t="); at != std::string::npos;
+         at = report.find("\nsound t=", at + 1))
+      ++sounds_played;
+    EXPECT_GT(sounds_played, 1000u);
+  }
 }
 
 TEST_F(BeaconScenario, BackToBackShortTransmissionsKeepTheSoundQueueShort) {

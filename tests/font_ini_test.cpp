@@ -59,6 +59,7 @@ TEST_F(WindowSettings, StartUpTakesSizeAndPlaceFromTheFile) {
     SCOPED_TRACE(c.name);
     new_run();
     set_ini(c.file);
+    expect_boxes(std::vector<std::string>(c.boxes_62, box_62));
     step("menu after start-up", [&] {
       EXPECT_EQ(device.cell_height(), c.cell_height);
       EXPECT_EQ(device.window_x(), c.x);
@@ -66,12 +67,12 @@ TEST_F(WindowSettings, StartUpTakesSizeAndPlaceFromTheFile) {
       EXPECT_EQ(row_bytes(1, 36, 10), "Tikkerdoos");
     });
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(box_titles(), std::vector<std::string>(c.boxes_62, box_62));
   }
 }
 
 TEST_F(WindowSettings, MissingFontShowsInvalidHandleBeforeTheWindow) {
   remove_file("Lucon.ttf");
+  expect_boxes({"Unhandled Error #258"});
   bool shown_at_box = true;
   watch_events([&](const DeviceEvent& e) {
     if (e.kind == DeviceEvent::Kind::box) shown_at_box = device.window_shown();
@@ -96,12 +97,12 @@ TEST_F(WindowSettings, SizeBeyondAnyFontShowsInvalidHandle) {
     SCOPED_TRACE(size);
     new_run();
     set_ini((std::string(size) + "\r\n 200 \r\n 150 \r\n").c_str());
+    expect_boxes({"Unhandled Error #258"});
     step("menu in the built-in font", [&] {
       EXPECT_EQ(device.cell_height(), 16);
       EXPECT_EQ(device.window_x(), 200);
     });
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(box_titles(), std::vector<std::string>{"Unhandled Error #258"});
   }
 }
 
@@ -177,32 +178,32 @@ TEST_F(WindowSettings, RestartBringsTheDefaultsBackAndKeepsTheWindow) {
 
 TEST_F(WindowSettings, FontSizeKeysWithoutIniFolderShowBoxesThenRestart) {
   remove_file("Inifiles");
+  expect_boxes({box_76, box_52, box_52, box_52});
   keys("Left");
   step("menu after the restart", [&] {
     EXPECT_EQ(row_bytes(22, 30, 23), "Einde ............. F10");
     EXPECT_EQ(device.cell_height(), 15);
   });
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(box_titles(), (std::vector<std::string>{box_76, box_52, box_52, box_52}));
   EXPECT_FALSE(has_file("Inifiles"));
 }
 
 TEST_F(WindowSettings, EndKeyWithoutIniFolderShowsBoxesThenEnds) {
   remove_file("Inifiles");
+  expect_boxes({box_76, box_52, box_52, box_52});
   keys("F10");
   expect_end();
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(box_titles(), (std::vector<std::string>{box_76, box_52, box_52, box_52}));
   EXPECT_FALSE(has_file("Inifiles"));
 }
 
 TEST_F(WindowSettings, NoAtTheFirstBoxEndsTheProgram) {
   remove_file("Inifiles");
   device.answer_box(false);
+  expect_boxes({box_76});
   keys("Right");
   expect_end();
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(box_titles(), std::vector<std::string>{box_76});
 }
 
 TEST_F(WindowSettings, EmptyFileReadsAsNoSizeBeforeEachWrite) {
@@ -222,13 +223,13 @@ TEST_F(WindowSettings, EmptyFileReadsAsNoSizeBeforeEachWrite) {
     SCOPED_TRACE(c.key);
     new_run();
     set_ini("");
+    expect_boxes(std::vector<std::string>(c.boxes, box_62));
     // The empty file puts the window at (0, 0); it stands at (10, 10) here.
     step("window to (10, 10)", [] { window_move(10, 10); });
     keys(c.key);
     if (std::string(c.key) == "F10") expect_end();
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(ini(), c.written);
-    EXPECT_EQ(box_titles(), std::vector<std::string>(c.boxes, box_62));
   }
 }
 
@@ -280,6 +281,10 @@ TEST_F(WindowSettings, RestartsKeepOneFontLoaded) {
   set_ini("50\r\n 10 \r\n 10 \r\n");
   constexpr int restarts = 20;
   size_t most_loaded = 0;
+  int fonts_selected = 0;  // the start's and each restart's
+  watch_events([&](const DeviceEvent& e) {
+    if (e.kind == DeviceEvent::Kind::window && e.text.rfind("font ", 0) == 0) ++fonts_selected;
+  });
   for (int i = 0; i < restarts; ++i)
     step("restart " + std::to_string(i + 1), [&] {
       most_loaded = std::max(most_loaded, font_table_count());
@@ -290,6 +295,7 @@ TEST_F(WindowSettings, RestartsKeepOneFontLoaded) {
     EXPECT_EQ(font_table_count(), 1u);
   });
   EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fonts_selected, restarts + 1);
   EXPECT_EQ(most_loaded, 1u);
   EXPECT_EQ(ini(), "50\r\n 10 \r\n 10 \r\n");
 }
@@ -300,6 +306,7 @@ TEST_F(WindowSettings, FullDiskLeavesTheFileAsItWas) {
     SCOPED_TRACE(key);
     new_run();
     set_ini(stored.c_str());
+    expect_boxes({box_75, box_75, box_75});
     keys(key);
     // After a restart the size is still the stored one; F10 ends the program.
     if (std::string(key) == "F10")
@@ -310,7 +317,6 @@ TEST_F(WindowSettings, FullDiskLeavesTheFileAsItWas) {
       FullDisk full;
       EXPECT_EQ(run(), 0);
     }
-    EXPECT_EQ(box_titles(), (std::vector<std::string>{box_75, box_75, box_75}));
     EXPECT_EQ(ini(), stored);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder() / "Inifiles"),
                             std::filesystem::directory_iterator()),
@@ -322,6 +328,9 @@ TEST_F(WindowSettings, PipeAsTheFileIsRefusedWithoutWaiting) {
   // Opened for input, a pipe without a writer would wait for one for good.
   remove_file(ini_file);
   ASSERT_EQ(mkfifo((folder() / ini_file).c_str(), 0644), 0);
+  // Start-up: the open, then the three reads of a file not open; F10: the
+  // open and the read before the write, then the write's open and prints.
+  expect_boxes({box_70, box_52, box_52, box_52, box_70, box_52, box_70, box_52, box_52, box_52});
   step("menu", [&] {
     EXPECT_EQ(row_bytes(1, 36, 10), "Tikkerdoos");
     EXPECT_EQ(device.cell_height(), 15);
@@ -329,11 +338,6 @@ TEST_F(WindowSettings, PipeAsTheFileIsRefusedWithoutWaiting) {
   });
   expect_end();
   EXPECT_EQ(run(), 0);
-  // Start-up: the open, then the three reads of a file not open; F10: the
-  // open and the read before the write, then the write's open and prints.
-  EXPECT_EQ(box_titles(),
-            (std::vector<std::string>{box_70, box_52, box_52, box_52, box_70, box_52, box_70, box_52,
-                                      box_52, box_52}));
   struct stat st;
   ASSERT_EQ(stat((folder() / ini_file).c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -342,9 +346,9 @@ TEST_F(WindowSettings, PipeAsTheFileIsRefusedWithoutWaiting) {
 TEST_F(WindowSettings, QuotedSizeOverSeveralLinesIsWrittenBackOnOneLine) {
   // The quote runs to the end of the file, so the position items are missing.
   set_ini("\"16\r\n 200 \r\n 150 \r\n");
+  expect_boxes({box_62, box_62});
   keys("F10");
   expect_end();
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(box_titles(), (std::vector<std::string>{box_62, box_62}));
   EXPECT_EQ(ini(), "16 200  150 \r\n 0 \r\n 0 \r\n");
 }

@@ -620,6 +620,7 @@ TEST_F(LessonScenario, LessonWithoutDrawableCharacterIsRefused) {
 TEST_F(LessonScenario, PipeAsLessonFileIsRefusedWithoutWaiting) {
   // Opened for input, a pipe without a writer would wait for one for good.
   ASSERT_EQ(mkfifo("Morseles/les1.txt", 0644), 0);
+  expect_boxes({"Unhandled Error #70", "Unhandled Error #52"});
   open_lesson("1");
   step("editor", [&] {
     std::vector<std::string> titles;
@@ -632,6 +633,7 @@ TEST_F(LessonScenario, PipeAsLessonFileIsRefusedWithoutWaiting) {
 
 TEST_F(LessonScenario, EmptyLessonFileShowsInputPastEndAndOpensAnEmptyEditor) {
   write_file("Morseles/les6.txt", "");
+  expect_boxes({"Unhandled Error #62"});
   open_lesson("6");
   step("box, then an empty editor", [&] {
     const auto boxes = error_boxes();

@@ -177,7 +177,10 @@ TEST_F(HelpScenario, KeysThatEndTheHelp) {
     SCOPED_TRACE(key);
     new_run();
     for (const char* turn : {"I", "Enter", "Enter", "Enter"}) keys(turn);
-    keys(key);
+    step("page 4, then the key", [&] {
+      expect_page(4);
+      press(key);
+    });
     step("the full menu", [&] {
       EXPECT_TRUE(at_full_menu());
       EXPECT_TRUE(error_boxes().empty());

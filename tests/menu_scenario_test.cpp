@@ -121,10 +121,13 @@ TEST_F(MenuScenario, IgnoredKeysChangeNothing) {
     SCOPED_TRACE(key);
     new_run();
     keys(key);
-    step("menu unchanged", [&] {
+    // The menu still takes its keys: F10 ends the program.
+    step("menu unchanged, then F10", [&] {
       expect_screen(device, start_menu_screen());
       EXPECT_EQ(key_waiting(), 0);
+      press("F10");
     });
+    expect_end();
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(box_titles().empty());
   }
@@ -211,6 +214,8 @@ TEST_F(MenuScenario, ArmedHandlerTakesTheErrorOnceThenBoxesAgain) {
   // key, the full menu; the next time nothing is armed and the boxes show.
   std::optional<ArmedHandler> armed;  // kept across the steps of the run
   remove_file("Inifiles");
+  expect_boxes({"Unhandled Error #76", "Unhandled Error #52", "Unhandled Error #52",
+                "Unhandled Error #52"});
   step("F10 with a handler armed", [&] {
     armed.emplace(handler_message_printout);
     press("F10");
@@ -229,9 +234,6 @@ TEST_F(MenuScenario, ArmedHandlerTakesTheErrorOnceThenBoxesAgain) {
   });
   expect_end();
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(box_titles(),
-            (std::vector<std::string>{"Unhandled Error #76", "Unhandled Error #52",
-                                      "Unhandled Error #52", "Unhandled Error #52"}));
 }
 
 TEST_F(MenuScenario, SimulatorShowsTheStartScreen) {

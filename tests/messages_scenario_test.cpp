@@ -1,6 +1,7 @@
 // The messages screen, the loader and the file chooser, on the whole
 // trainer with message files in the run folder's "Morsetxt".
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -250,6 +251,37 @@ TEST_F(MessagesScreenScenario, LoaderLimitsAndBinaryFiles) {
     // Only read: the file and its folder are as they were.
     EXPECT_EQ(read_file("Morsetxt/m.bin"), c.bytes);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder() / "Morsetxt"), {}), 1);
+  }
+}
+
+TEST_F(MessagesScreenScenario, FilesOfAnySizeLoadTheirFirst10000Bytes) {
+  // Sparse files: the rest of each reads as zeros, which are dropped bytes.
+  struct Case {
+    const char* name;
+    off_t size;
+  };
+  const Case cases[] = {
+      {"2 GiB", off_t{2} << 30},
+      {"3 GiB", off_t{3} << 30},
+      {"4 GiB and 100 bytes", (off_t{4} << 30) + 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    new_run();
+    write_file("Morsetxt/groot.txt", "een twee");
+    ASSERT_EQ(truncate((folder() / "Morsetxt/groot.txt").c_str(), c.size), 0);
+    load_item(3);
+    step("loaded, then printed", [&] {
+      expect_centred(19, in_memory(10000, 2));
+      EXPECT_EQ(trainer.message_length, 10000);
+      EXPECT_EQ(loaded_words(), (std::vector<std::string>{"een", "twee"}));
+      press("P");
+    });
+    step("the messages screen again", [&] { EXPECT_TRUE(at_messages_screen()); });
+    run();
+    expect_no_error_box();
+    EXPECT_EQ(read_file("temp/flmorse.txt").substr(0, 51),
+              "\r\nFile GROOT.TXT bevat 10000 tekens en 2 woorden.\r\n");
   }
 }
 

@@ -6,48 +6,94 @@
 
 #include "platform/errors.h"
 #include "platform/numbers.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/scenario.h"
 
 namespace {
 
 using NumbersTest = DeviceTest;
 
+struct PrintCase {
+  float value;
+  const char* text;
+};
+const PrintCase print_cases[] = {
+    {16.5f, " 16.5"},
+    {0.5f, " .5"},
+    {-0.5f, "-.5"},
+    {0.0f, " 0"},
+    {-0.0f, " 0"},
+    {-3.0f, "-3"},
+    {100.0f, " 100"},
+    {0.0123f, " .0123"},
+    {1.0f / 3.0f, " .3333333"},
+    {2.0f / 3.0f, " .6666667"},
+    // Seven digits fit before the point; the eighth needs the exponent.
+    {9999999.0f, " 9999999"},
+    {1234567.75f, " 1234568"},
+    {10000000.0f, " 1E+07"},
+    {15000000.0f, " 1.5E+07"},
+    {-15000000.0f, "-1.5E+07"},
+    {12345678.0f, " 1.234568E+07"},
+    {9999999.5f, " 1E+07"},  // rounding carries into an eighth digit
+    {1e38f, " 1E+38"},
+    // Small values: at most seven digits after the point.
+    {1e-7f, " .0000001"},
+    {1.2e-6f, " .0000012"},
+    {1e-8f, " 1E-08"},
+    {1.5e-8f, " 1.5E-08"},
+    {1e-9f, " 1E-09"},
+    {1.0f / 30.0f, " 3.333334E-02"},  // the float is .033333335...
+    {-0.0123456f, "-.0123456"},
+    {0.01234567f, " 1.234567E-02"},
+    {1e-45f, " 1.401298E-45"},  // the smallest float
+};
+
+struct ValCase {
+  const char* text;
+  double value;
+};
+const ValCase val_cases[] = {
+    {"12", 12},
+    {" 1 2", 12},
+    {"\t-3.5", -3.5},
+    {"- 4", -4},
+    {"+7", 7},
+    {"1 . 5", 1.5},
+    {".5", 0.5},
+    {"5.", 5},
+    {"1.5E3", 1500},
+    {"2D2", 200},
+    {"1e-2", 0.01},
+    {"1 E 2", 100},
+    {"4E+ 1", 40},
+    {"1E", 1},
+    {"1E+", 1},
+    {"1E-", 1},
+    {"12abc", 12},
+    {"3,5", 3},
+    {"1-2", 1},
+    {"1.2.3", 1.2},
+    {"36\r\n", 36},
+    {"abc", 0},
+    {"", 0},
+    {"   ", 0},
+    {".", 0},
+    {"-", 0},
+    {"--5", 0},
+    {"E5", 0},
+    {"\n5", 0},  // only blanks and tabs are skipped
+    // Beyond the range of a double: infinite, or 0.
+    {"1E999", HUGE_VAL},
+    {"-1E999", -HUGE_VAL},
+    {"1E-999", 0},
+    {"-1E-999", 0},
+    {"5E-324", 4.9406564584124654e-324},
+    {"123456789012345678901234567890", 1.2345678901234568e29},
+};
+
 TEST_F(NumbersTest, PrintFormOfSinglePrecisionValues) {
-  struct Case {
-    float value;
-    const char* text;
-  };
-  const Case cases[] = {
-      {16.5f, " 16.5"},
-      {0.5f, " .5"},
-      {-0.5f, "-.5"},
-      {0.0f, " 0"},
-      {-0.0f, " 0"},
-      {-3.0f, "-3"},
-      {100.0f, " 100"},
-      {0.0123f, " .0123"},
-      {1.0f / 3.0f, " .3333333"},
-      {2.0f / 3.0f, " .6666667"},
-      // Seven digits fit before the point; the eighth needs the exponent.
-      {9999999.0f, " 9999999"},
-      {1234567.75f, " 1234568"},
-      {10000000.0f, " 1E+07"},
-      {15000000.0f, " 1.5E+07"},
-      {-15000000.0f, "-1.5E+07"},
-      {12345678.0f, " 1.234568E+07"},
-      {9999999.5f, " 1E+07"},  // rounding carries into an eighth digit
-      {1e38f, " 1E+38"},
-      // Small values: at most seven digits after the point.
-      {1e-7f, " .0000001"},
-      {1.2e-6f, " .0000012"},
-      {1e-8f, " 1E-08"},
-      {1.5e-8f, " 1.5E-08"},
-      {1e-9f, " 1E-09"},
-      {1.0f / 30.0f, " 3.333334E-02"},  // the float is .033333335...
-      {-0.0123456f, "-.0123456"},
-      {0.01234567f, " 1.234567E-02"},
-  };
-  for (const Case& c : cases)
+  for (const PrintCase& c : print_cases)
     EXPECT_EQ(num_print_form(c.value), c.text) << "value " << c.value;
 }
 
@@ -68,42 +114,15 @@ TEST_F(NumbersTest, PrintFormOfIntegers) {
 }
 
 TEST_F(NumbersTest, ValReadsTheLeadingNumber) {
-  struct Case {
-    const char* text;
-    double value;
-  };
-  const Case cases[] = {
-      {"12", 12},
-      {" 1 2", 12},
-      {"\t-3.5", -3.5},
-      {"- 4", -4},
-      {"+7", 7},
-      {"1 . 5", 1.5},
-      {".5", 0.5},
-      {"5.", 5},
-      {"1.5E3", 1500},
-      {"2D2", 200},
-      {"1e-2", 0.01},
-      {"1 E 2", 100},
-      {"4E+ 1", 40},
-      {"1E", 1},
-      {"1E+", 1},
-      {"1E-", 1},
-      {"12abc", 12},
-      {"3,5", 3},
-      {"1-2", 1},
-      {"1.2.3", 1.2},
-      {"36\r\n", 36},
-      {"abc", 0},
-      {"", 0},
-      {"   ", 0},
-      {".", 0},
-      {"-", 0},
-      {"--5", 0},
-      {"E5", 0},
-      {"\n5", 0},  // only blanks and tabs are skipped
-  };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(num_val(c.text), c.value) << '"' << c.text << '"';
+  for (const ValCase& c : val_cases) EXPECT_DOUBLE_EQ(num_val(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST_F(NumbersTest, NumbersDoNotFollowTheLocale) {
+  CommaDecimalLocale comma;
+  if (!comma.active()) GTEST_SKIP() << CommaDecimalLocale::missing;
+  for (const PrintCase& c : print_cases)
+    EXPECT_EQ(num_print_form(c.value), c.text) << "value " << c.value;
+  for (const ValCase& c : val_cases) EXPECT_DOUBLE_EQ(num_val(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST_F(NumbersTest, RoundingGoesToTheNearestAndTiesToEven) {

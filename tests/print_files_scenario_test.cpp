@@ -26,11 +26,20 @@ class PrintScenario : public Scenario {
     type("35\r");
     keys("F1 End");
     type(std::to_string(count) + "\r");
-    step("start", [this, escape_at] {
+    step("start", [this, count, escape_at] {
+      EXPECT_EQ(row_bytes(23), centred("Random" + num_print_form(count) + " groepen. Elke toets start"));
       press("A");
       if (escape_at > 0) at_sound(escape_at, "Escape", [] { press("Esc"); });
     });
-    step("totals, " + key, [this, key] { press(key); });
+    step("totals, " + key, [this, key] {
+      EXPECT_TRUE(shows_totals()) << row_bytes(25);
+      press(key);
+    });
+  }
+  bool shows_totals() const {
+    const std::string hint = row_bytes(25);
+    return hint.find("Totaal") != std::string::npos &&
+           hint.find(" sec.).  Printen.  Elke andere toets menu.") != std::string::npos;
   }
 
   // The file as it must be: the heading, the groups as sent, eight a line.
@@ -154,14 +163,13 @@ TEST_F(PrintScenario, AnErrorAfterAFailedPrintoutShowsTheBoxNotTheMessage) {
   // The arming ended with the printout: F10 without "Inifiles" shows boxes.
   remove_file("temp");
   remove_file("Inifiles");
+  expect_boxes({"Unhandled Error #76", "Unhandled Error #52", "Unhandled Error #52",
+                "Unhandled Error #52"});
   groups_then(1, "P");
   step("the printer message", [&] { press("Enter"); });
   keys("F10");
   expect_end();
   run();
-  EXPECT_EQ(box_titles(),
-            (std::vector<std::string>{"Unhandled Error #76", "Unhandled Error #52",
-                                      "Unhandled Error #52", "Unhandled Error #52"}));
 }
 
 // ---------------------------------------------------------------- the message

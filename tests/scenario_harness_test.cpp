@@ -1,5 +1,6 @@
 // The scenario fixture's own rules: a step or sound hook that never ran, a
-// program that ended by itself or never ended, each fail the test by name.
+// program that ended by itself or never ended, an error box nobody expected
+// or one that never came, each fail the test by name.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -24,6 +25,12 @@ void plays_then_waits() {
   waits_for_ever();
 }
 
+// Error 5 with no handler armed: the error box, then the wait.
+void fails_then_waits() {
+  text_color(99);
+  waits_for_ever();
+}
+
 }  // namespace
 
 TEST_F(ScenarioHarness, WhatDidNotHappenFailsByName) {
@@ -33,6 +40,7 @@ TEST_F(ScenarioHarness, WhatDidNotHappenFailsByName) {
     std::vector<const char*> steps;
     bool sound_hook, end_expected;
     std::vector<std::string> failures;  // a piece of each message, in order
+    std::vector<std::string> boxes = {};  // expected
   };
   const Case cases[] = {
       {"every step ran", waits_for_ever, {"one", "two"}, false, false, {}},
@@ -44,6 +52,14 @@ TEST_F(ScenarioHarness, WhatDidNotHappenFailsByName) {
        {"still waits for a key after step \"one\""}},
       {"no sound came", waits_for_ever, {}, true, false, {"hook at sound 1 \"lead-in\" never ran"}},
       {"the sound came", plays_then_waits, {}, true, false, {}},
+      {"an error box nobody expected", fails_then_waits, {}, false, false,
+       {"an error box the test did not expect: \"Unhandled Error #5\""}},
+      {"the error box expected", fails_then_waits, {}, false, false, {}, {"Unhandled Error #5"}},
+      {"another error box expected", fails_then_waits, {}, false, false,
+       {"did not expect: \"Unhandled Error #5\"", "the error box \"Unhandled Error #62\" never came"},
+       {"Unhandled Error #62"}},
+      {"the expected box never came", waits_for_ever, {"one"}, false, false,
+       {"the error box \"Unhandled Error #5\" never came"}, {"Unhandled Error #5"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,6 +71,7 @@ TEST_F(ScenarioHarness, WhatDidNotHappenFailsByName) {
       for (const char* name : c.steps) step(name, [] {});
       if (c.sound_hook) at_sound(1, "lead-in", [] {});
       if (c.end_expected) expect_end();
+      expect_boxes(c.boxes);
       run(c.program);
     }
     ASSERT_EQ(static_cast<size_t>(failures.size()), c.failures.size());

@@ -2,7 +2,10 @@
 // small programs in place of the trainer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "platform/headless/sim_script.h"
 #include "platform/headless/wav_file.h"
 #include "platform/platform.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
@@ -151,6 +155,19 @@ TEST(SimScript, ReportsScreenEventsAndExitInOrder) {
   EXPECT_EQ(run_sim_script(script, SimOptions{}, program), output);
 }
 
+TEST(SimScript, NumbersDoNotFollowTheLocale) {
+  CommaDecimalLocale comma;
+  if (!comma.active()) GTEST_SKIP() << CommaDecimalLocale::missing;
+  auto program = [] {
+    sound_tone(800, 2.5);
+    wait_for_ever();
+  };
+  auto lines = lines_of(run_sim_script("wait 0.5\nscreen", SimOptions{}, program));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "tone t=0.000 800 2.5");
+  EXPECT_EQ(lines[1], "screen t=0.500");
+}
+
 TEST(SimScript, ColorsShowEveryAttributeInHex) {
   auto program = [] {
     text_color(14, 1);
@@ -186,6 +203,35 @@ TEST(SimScript, WaitLetsVirtualTimePassAndTheEndClosesTheProgram) {
   EXPECT_EQ(lines[0], "screen t=62.500");
   EXPECT_EQ(lines[1], padded("10:01:02"));
   EXPECT_EQ(lines[26], "exit 0");
+}
+
+TEST(SimScript, IdleGivesUpAfterAnHourWithoutAKeyWait) {
+  // The page changes after every poll, so the program never waits for a key;
+  // after two hours it ends by itself.
+  auto program = [] {
+    const float end = clock_timer() + 7200;
+    for (int n = 0; clock_timer() < end; ++n) {
+      key_inkey();
+      text_locate(1, 1);
+      text_print(std::to_string(n));
+      clock_delay(1);
+    }
+  };
+  try {
+    run_sim_script("wait 1\n# then\nidle\nscreen", SimOptions{}, program);
+    ADD_FAILURE() << "the idle waited for good";
+  } catch (const SimIdleGaveUp& gave_up) {
+    EXPECT_EQ(gave_up.line, 3);
+    EXPECT_EQ(std::string(gave_up.what()),
+              "script line 3: idle gave up: the program did not wait for a key in an hour of "
+              "virtual time");
+    // Closed at once; the screen line after the idle never ran.
+    EXPECT_EQ(lines_of(gave_up.report),
+              (std::vector<std::string>{
+                  "idle t=3601.001 gave up: the program did not wait for a key in an hour of "
+                  "virtual time",
+                  "exit 0"}));
+  }
 }
 
 TEST(SimScript, TypedKeysBeyondFifteenAreLost) {
@@ -255,16 +301,38 @@ TEST(SimScript, WavFileHoldsEverySampleQueued) {
   std::string path = ::testing::TempDir() + "/sim_test.wav";
   SimOptions options;
   options.wav_file = path;
-  run_sim_script("idle", options, [] {
+  WavSound while_running;
+  run_sim_script("idle", options, [&] {
     sound_play("MBT120L64N33");  // 1/32 s, padded in front to one block
+    sound_play("MBT120L1N33");   // two seconds
+    clock_delay(1);
+    // Written as it is played, its sizes still open.
+    EXPECT_TRUE(wav_read(path, while_running));
     wait_for_ever();
   });
+  EXPECT_GE(while_running.samples.size(), 4096u * 2 * 10);
+  EXPECT_EQ(while_running.samples.size() % (4096 * 2), 0u);
+
   WavSound sound;
   ASSERT_TRUE(wav_read(path, sound));
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   std::remove(path.c_str());
   EXPECT_EQ(sound.channels, 2);
   EXPECT_EQ(sound.rate, 44100);
-  // At least one whole block of 4096 sample pairs reached the file.
-  EXPECT_GE(sound.samples.size(), 4096u * 2);
+  // Every block that reached the file, the first ones as they were.
   EXPECT_EQ(sound.samples.size() % (4096 * 2), 0u);
+  EXPECT_GE(sound.samples.size(), 4096u * 2 * 22);
+  ASSERT_GE(sound.samples.size(), while_running.samples.size());
+  EXPECT_TRUE(std::equal(while_running.samples.begin(), while_running.samples.end(),
+                         sound.samples.begin()));
+  // Closed: the sizes are written in.
+  auto le32 = [&](size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  EXPECT_EQ(le32(40), sound.samples.size() * 2);
+  EXPECT_EQ(le32(4), 36 + sound.samples.size() * 2);
+  EXPECT_EQ(bytes.size(), 44 + sound.samples.size() * 2);
 }

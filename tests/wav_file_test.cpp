@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/wav_file.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -59,5 +60,41 @@ TEST(WavFile, ReaderSkipsOtherChunksAndTakesAnOpenDataSize) {
 
   std::ofstream(path, std::ios::binary) << "RIFX";
   EXPECT_FALSE(wav_read(path, sound));
+  std::remove(path.c_str());
+}
+
+TEST(WavFile, WriterGivesTheSameFileAsOneWriteAndReadsWhileOpen) {
+  const std::string pieces_path = temp_path("wav_pieces.wav");
+  const std::string whole_path = temp_path("wav_whole.wav");
+  const std::vector<int16_t> first = {1, 2, 3, 4}, second = {-5, 6};
+  WavWriter writer;
+  ASSERT_TRUE(writer.open(pieces_path));
+  writer.append(first);
+  // Until the close the sizes are open, so a writer cut short leaves a file
+  // that reads to its end.
+  EXPECT_EQ(file_bytes(pieces_path).substr(4, 4), "\xFF\xFF\xFF\xFF");
+  EXPECT_EQ(file_bytes(pieces_path).substr(40, 4), "\xFF\xFF\xFF\xFF");
+  WavSound so_far;
+  ASSERT_TRUE(wav_read(pieces_path, so_far));
+  EXPECT_EQ(so_far.samples, first);
+  writer.append(second);
+  EXPECT_TRUE(writer.close());
+
+  ASSERT_TRUE(wav_write(whole_path, {1, 2, 3, 4, -5, 6}));
+  EXPECT_EQ(file_bytes(pieces_path), file_bytes(whole_path));
+  std::remove(pieces_path.c_str());
+  std::remove(whole_path.c_str());
+}
+
+TEST(WavFile, FailedWritesAreReported) {
+  WavWriter writer;
+  EXPECT_FALSE(writer.open(temp_path("no such folder/x.wav")));
+  const std::string path = temp_path("wav_full_disk.wav");
+  {
+    FullDisk full;
+    ASSERT_TRUE(writer.open(path));  // the header still waits in the buffer
+    writer.append(std::vector<int16_t>(8192, 7));
+    EXPECT_FALSE(writer.close());
+  }
   std::remove(path.c_str());
 }

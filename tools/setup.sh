@@ -9,7 +9,11 @@ packages=(
   libfreetype-dev freeglut3-dev libglew-dev libgl-dev libopenal-dev libx11-dev
   fonts-dejavu-core unifont
   xvfb xauth xdotool x11-utils imagemagick
+  locales
 )
+
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,9 +23,14 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
-  sudo_cmd=()
-  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
   echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A locale with a decimal comma: the tests show that no number text follows
+# the C library's locale.
+if ! locale -a 2>/dev/null | grep -qix 'nl_NL\.utf-\?8'; then
+  echo "Making the locale nl_NL.UTF-8"
+  "${sudo_cmd[@]}" localedef -i nl_NL -f UTF-8 nl_NL.UTF-8
 fi

@@ -1,5 +1,6 @@
 // The messages screen (F5), the hub of the messages feature, and the loader
 // that splits a message file into words.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -107,13 +108,13 @@ Next message_loader() {
     file_open(path, FileMode::input, message_file_number);
     file_close(message_file_number);
     file_open(path, FileMode::binary, message_file_number);
-    load->message_length = static_cast<int32_t>(file_length(message_file_number));
+    // Capped in the file's own width: a file of 4 GiB and 100 bytes is no
+    // file of 100 bytes.
+    const long file_bytes = file_length(message_file_number);
+    load->message_length = static_cast<int32_t>(std::min<long>(file_bytes, message_byte_limit));
     load->message_word_count = 1;
     load->message_words[1] = "";
-    if (load->message_length > message_byte_limit) {
-      load->message_length = message_byte_limit;
-      show_status_line(truncated_hint);
-    }
+    if (file_bytes > message_byte_limit) show_status_line(truncated_hint);
     split_into_words(*load);
     file_close_all();
   }

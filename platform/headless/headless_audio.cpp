@@ -18,6 +18,7 @@ void HeadlessAudio::submit_block(const std::vector<int16_t>& samples) {
   }
   playing_until_frames_ += static_cast<long long>(samples.size() / 2);
   if (keep_) recorded_.insert(recorded_.end(), samples.begin(), samples.end());
+  if (block_listener_) block_listener_(samples);
 }
 
 void HeadlessAudio::cut_off() {

@@ -1,7 +1,8 @@
 #pragma once
 // The headless sound output: plays 44100 frames per virtual second and,
-// when asked, keeps every sample it was given, so a test or a wave file can
-// have the exact stream. A long run that nobody listens to keeps nothing.
+// when asked, keeps every sample it was given, so a test can have the exact
+// stream, or hands each block on as it comes (to a wave file). A long run
+// that nobody listens to keeps nothing.
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,10 @@ class HeadlessAudio : public AudioSink {
   bool keeps_samples() const { return keep_; }
   // Every sample submitted while kept, interleaved stereo, in order.
   const std::vector<int16_t>& samples() const { return recorded_; }
+  // Told of every block as it is submitted.
+  using BlockListener = std::function<void(const std::vector<int16_t>&)>;
+  void set_block_listener(BlockListener listener) { block_listener_ = std::move(listener); }
+  const BlockListener& block_listener() const { return block_listener_; }
   // Times the device had played everything when a block came (the first
   // block of all does not count).
   int underruns() const { return underruns_; }
@@ -29,6 +34,7 @@ class HeadlessAudio : public AudioSink {
   std::function<long long()> now_ms_;
   bool keep_ = false;
   std::vector<int16_t> recorded_;
+  BlockListener block_listener_;
   long long playing_until_frames_ = -1;  // in frames of virtual time
   int underruns_ = 0;
 };

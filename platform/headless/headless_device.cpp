@@ -72,8 +72,10 @@ void HeadlessDevice::reset(LocalTime start) {
   cell_width_ = 8;
   cell_height_ = 16;
   bool keep = audio_.keeps_samples();
+  HeadlessAudio::BlockListener listener = audio_.block_listener();
   audio_ = HeadlessAudio([this] { return elapsed_ms(); });
   audio_.keep_samples(keep);
+  audio_.set_block_listener(std::move(listener));
 }
 
 LocalTime HeadlessDevice::local_now() {

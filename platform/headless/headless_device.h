@@ -100,6 +100,10 @@ class HeadlessDevice : public Device {
   const HeadlessAudio& headless_audio() const { return audio_; }
   // Keep every sample played (see HeadlessAudio); a reset keeps the choice.
   void keep_samples(bool keep) { audio_.keep_samples(keep); }
+  // Every block played, as it comes; a reset keeps the listener.
+  void listen_to_blocks(HeadlessAudio::BlockListener listener) {
+    audio_.set_block_listener(std::move(listener));
+  }
   int idle_polls() const { return idle_polls_; }
 
   // The window.

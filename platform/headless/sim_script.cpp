@@ -1,9 +1,11 @@
 #include "sim_script.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 #include "platform/cp437.h"
 #include "platform/headless/headless_device.h"
@@ -15,9 +17,18 @@
 #include "platform/sound_stream.h"
 #include "platform/text_screen.h"
 
+namespace {
+const std::string idle_gave_up_reason =
+    "the program did not wait for a key in an hour of virtual time";
+}  // namespace
+
 SimScriptError::SimScriptError(int line_number, const std::string& message)
     : std::runtime_error("script line " + std::to_string(line_number) + ": " + message),
       line(line_number) {}
+
+SimIdleGaveUp::SimIdleGaveUp(int line_number, std::string report_so_far)
+    : SimScriptError(line_number, "idle gave up: " + idle_gave_up_reason),
+      report(std::move(report_so_far)) {}
 
 namespace {
 
@@ -30,6 +41,7 @@ struct Command {
   std::vector<std::string> keys;
   double seconds = 0;
   bool yes = true;
+  int line = 0;  // in the script, from 1
 };
 
 // Keys that never reach the buffer, kept in the key list under these marks.
@@ -38,6 +50,9 @@ const std::string request_pause = "<pause>";
 
 // Virtual time runs in steps of a millisecond: a day is already a long run.
 constexpr double max_wait_seconds = 86400;
+// An idle that sees no key wait in an hour (a beacon that repeats at once
+// never waits) gives up, as the scenario tests do.
+constexpr long long idle_limit_us = 3600LL * 1000 * 1000;
 const std::string request_none = "<none>";
 
 std::string script_key(const std::string& token) {
@@ -82,6 +97,7 @@ std::vector<Command> parse_script(const std::string& script) {
     std::string word = line.substr(0, gap);
     std::string rest = gap == std::string::npos ? "" : line.substr(gap + 1);
     Command command;
+    command.line = number;
     if (word == "type") {
       // The rest of the line exactly as written, after one separating blank.
       size_t start = raw.find("type") + 4;
@@ -105,9 +121,13 @@ std::vector<Command> parse_script(const std::string& script) {
         command.keys.push_back(key);
       }
     } else if (word == "wait") {
-      char* end = nullptr;
-      if (args.size() == 1) command.seconds = std::strtod(args[0].c_str(), &end);
-      if (args.size() != 1 || *end != '\0' || !(command.seconds >= 0))
+      bool whole = false;
+      if (args.size() == 1) {
+        const std::string& text = args[0];
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), command.seconds);
+        whole = read.ec == std::errc() && read.ptr == text.data() + text.size();
+      }
+      if (!whole || !(command.seconds >= 0))
         throw SimScriptError(number, "wait needs a number of seconds");
       if (command.seconds > max_wait_seconds)
         throw SimScriptError(number, "wait takes at most 86400 seconds (one day)");
@@ -145,10 +165,11 @@ std::string time_text(long long ms) {
   return text;
 }
 
+// As printf's "%.10g" in the "C" locale, whatever locale the program set.
 std::string number_text(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
+  return std::string(text, std::to_chars(text, text + sizeof text, value,
+                                         std::chars_format::general, 10).ptr);
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -194,6 +215,10 @@ class ScriptRunner {
   void pace(HeadlessDevice::Pace pace) {
     using Pace = HeadlessDevice::Pace;
     if (pace == Pace::key_read) return;
+    if (waiting_ == Waiting::input && device_.now_us() - idle_since_us_ > idle_limit_us) {
+      give_up_idle();
+      return;
+    }
     if (waiting_ == Waiting::time && device_.now_us() >= until_us_) waiting_ = Waiting::nothing;
     // A paused program polls no keys: it only lets time pass.
     if (waiting_ == Waiting::input && (pace == Pace::empty_poll || paused_) &&
@@ -207,6 +232,8 @@ class ScriptRunner {
   }
 
   std::string take_output() { return std::move(output_); }
+  // The script line of the idle that gave up, 0 when none did.
+  int gave_up_line() const { return gave_up_line_; }
 
  private:
   enum class Waiting { nothing, time, input, closed };
@@ -224,6 +251,8 @@ class ScriptRunner {
         // The wait the device sees, counted from here on.
         device_.watch_for_key_wait();
         waiting_ = Waiting::input;
+        idle_since_us_ = device_.now_us();
+        idle_line_ = command.line;
         break;
       case Command::Kind::screen:
         write("screen t=" + now_text());
@@ -294,12 +323,23 @@ class ScriptRunner {
 
   std::string now_text() const { return time_text(device_.elapsed_ms()); }
 
+  // The rest of the script would act on a program in an unknown state.
+  void give_up_idle() {
+    write("idle t=" + now_text() + " gave up: " + idle_gave_up_reason);
+    gave_up_line_ = idle_line_;
+    platform_request_stop();
+    waiting_ = Waiting::closed;
+  }
+
   std::vector<Command> commands_;
   HeadlessDevice& device_;
   const SimOptions& options_;
   size_t next_ = 0;
   Waiting waiting_ = Waiting::nothing;
   long long until_us_ = 0;
+  long long idle_since_us_ = 0;
+  int idle_line_ = 0;
+  int gave_up_line_ = 0;
   bool paused_ = false;
   std::string output_;
 };
@@ -327,7 +367,12 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
                            const std::function<void()>& program) {
   std::vector<Command> commands = parse_script(script);
   HeadlessDevice device(options.start);
-  device.keep_samples(!options.wav_file.empty());
+  // Written as it is played: a long run would not fit in memory.
+  WavWriter wav;
+  if (!options.wav_file.empty()) {
+    if (!wav.open(options.wav_file)) throw SimScriptError(0, "cannot write " + options.wav_file);
+    device.listen_to_blocks([&wav](const std::vector<int16_t>& block) { wav.append(block); });
+  }
   ScriptRunner runner(std::move(commands), device, options);
   device.set_event_listener([&runner](const DeviceEvent& event) { runner.write(event_line(event)); });
   device.set_pace_listener([&runner](HeadlessDevice::Pace pace) { runner.pace(pace); });
@@ -342,8 +387,9 @@ std::string run_sim_script(const std::string& script, const SimOptions& options,
          ++ms)
       device.advance_ms(1);
     device.set_event_listener(nullptr);
-    if (!wav_write(options.wav_file, device.headless_audio().samples()))
-      throw SimScriptError(0, "cannot write " + options.wav_file);
+    device.listen_to_blocks(nullptr);
+    if (!wav.close()) throw SimScriptError(0, "cannot write " + options.wav_file);
   }
+  if (runner.gave_up_line() != 0) throw SimIdleGaveUp(runner.gave_up_line(), runner.take_output());
   return runner.take_output();
 }

@@ -11,7 +11,12 @@
 //   wait S           S seconds of virtual time pass (at most a day)
 //   idle             run until the program waits for input: it polled an
 //                    empty key buffer 3 times in a row, the page unchanged,
-//                    or it is paused (HeadlessDevice::waiting_for_key)
+//                    or it is paused (HeadlessDevice::waiting_for_key); after
+//                    an hour of virtual time without that it gives up: the
+//                    report says so, the program is closed, the rest of the
+//                    script is skipped and run_sim_script throws SimIdleGaveUp
+//                    (a longer sending, such as a long message, wants a wait
+//                    before its idle)
 //   screen           "screen t=T" and the 25 rows of the shown page
 //   colors           "colors t=T" and 25 rows of attribute bytes in hex
 //   cursor           "cursor ROW COL"
@@ -23,6 +28,7 @@
 //   sound t=T "MUSIC STRING"        tone t=T FREQUENCY TICKS
 //   box t=T "TITLE" "LINE" ... -> yes|no    (a critical box: -> ok)
 //   run t=T hidden|shown "COMMAND"
+//   idle t=T gave up: ...
 //   window t=T hide | show | title "TEXT" | move X Y | font WIDTH HEIGHT
 // Alt+F4 and Ctrl+Break send a close request, Pause halts the program until
 // the next key (which is swallowed), Alt+Enter does nothing here.
@@ -39,7 +45,7 @@
 
 struct SimOptions {
   LocalTime start{2024, 2, 1, 10, 0, 0};
-  std::string wav_file;         // every sample queued, as a WAV file
+  std::string wav_file;         // every sample queued, as a WAV file written as it plays
   std::ostream* echo = nullptr; // also written here line by line
 };
 
@@ -49,8 +55,15 @@ struct SimScriptError : std::runtime_error {
   int line;
 };
 
+// An idle of the script that gave up; the report up to the end of the run.
+struct SimIdleGaveUp : SimScriptError {
+  SimIdleGaveUp(int line, std::string report_so_far);
+  std::string report;
+};
+
 // Runs `program` (on this thread) under `script`; returns the output.
-// Throws SimScriptError before anything runs when a line is bad.
+// Throws SimScriptError before anything runs when a line is bad, and
+// SimIdleGaveUp after the run when an idle gave up.
 std::string run_sim_script(const std::string& script, const SimOptions& options,
                            const std::function<void()>& program);
 

@@ -6,8 +6,8 @@
 
 namespace {
 
-void put_le(std::ofstream& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+void put_le(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 uint32_t le32(const unsigned char* p) {
@@ -15,27 +15,72 @@ uint32_t le32(const unsigned char* p) {
 }
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-}  // namespace
+// The sizes of a file whose end is not known yet: a reader takes the rest.
+constexpr uint32_t open_size = 0xFFFFFFFF;
+constexpr uint64_t header_bytes_after_riff_size = 36;
 
 // RIFF WAVE, PCM, 2 channels, 44100 Hz, 16 bits, little-endian.
+std::string wav_header(uint32_t riff_size, uint32_t data_size) {
+  std::string header = "RIFF";
+  put_le(header, riff_size, 4);
+  header += "WAVEfmt ";
+  put_le(header, 16, 4);
+  put_le(header, 1, 2);  // PCM
+  put_le(header, 2, 2);
+  put_le(header, 44100, 4);
+  put_le(header, 44100 * 4, 4);
+  put_le(header, 4, 2);
+  put_le(header, 16, 2);
+  header += "data";
+  put_le(header, data_size, 4);
+  return header;
+}
+
+}  // namespace
+
+bool WavWriter::open(const std::string& path) {
+  close();
+  data_bytes_ = 0;
+  out_.open(path, std::ios::binary | std::ios::trunc);
+  const std::string header = wav_header(open_size, open_size);
+  out_.write(header.data(), static_cast<std::streamsize>(header.size()));
+  return static_cast<bool>(out_);
+}
+
+void WavWriter::append(const std::vector<int16_t>& samples) {
+  if (!out_.is_open()) return;
+  bytes_.resize(samples.size() * 2);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const auto sample = static_cast<uint16_t>(samples[i]);
+    bytes_[2 * i] = static_cast<char>(sample & 0xFF);
+    bytes_[2 * i + 1] = static_cast<char>(sample >> 8);
+  }
+  // Flushed, so a simulator that is killed leaves every block so far.
+  out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+  out_.flush();
+  data_bytes_ += bytes_.size();
+}
+
+bool WavWriter::close() {
+  if (!out_.is_open()) return true;
+  if (data_bytes_ + header_bytes_after_riff_size <= open_size) {
+    const auto data_size = static_cast<uint32_t>(data_bytes_);
+    const std::string header =
+        wav_header(static_cast<uint32_t>(header_bytes_after_riff_size) + data_size, data_size);
+    out_.seekp(0);
+    out_.write(header.data(), static_cast<std::streamsize>(header.size()));
+  }
+  out_.close();
+  const bool written = !out_.fail();
+  out_.clear();
+  return written;
+}
+
 bool wav_write(const std::string& path, const std::vector<int16_t>& samples) {
-  std::ofstream out(path, std::ios::binary);
-  if (!out) return false;
-  uint32_t data_bytes = static_cast<uint32_t>(samples.size() * 2);
-  out.write("RIFF", 4);
-  put_le(out, 36 + data_bytes, 4);
-  out.write("WAVEfmt ", 8);
-  put_le(out, 16, 4);
-  put_le(out, 1, 2);  // PCM
-  put_le(out, 2, 2);
-  put_le(out, 44100, 4);
-  put_le(out, 44100 * 4, 4);
-  put_le(out, 4, 2);
-  put_le(out, 16, 2);
-  out.write("data", 4);
-  put_le(out, data_bytes, 4);
-  for (int16_t sample : samples) put_le(out, static_cast<uint16_t>(sample), 2);
-  return static_cast<bool>(out);
+  WavWriter writer;
+  if (!writer.open(path)) return false;
+  writer.append(samples);
+  return writer.close();
 }
 
 // Chunks after "RIFF" size "WAVE", each an id, a size and a body padded to

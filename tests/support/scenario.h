@@ -7,7 +7,9 @@
 //   HeadlessDevice::waiting_for_key, as in the simulator's idle); when they
 //   are used up and the program waits again, it is closed. A step or sound
 //   hook that never ran fails the test, and so does a program that ended
-//   on its own unless the test expects that.
+//   on its own unless the test expects that. An error box fails it too,
+//   unless the test expects that box (expect_boxes), and so does an
+//   expected box that never came.
 //
 //   keys("F1 End 1 5 Enter");
 //   step("ready screen", [&] { EXPECT_EQ(row_bytes(25, 1, 6), "Random"); });
@@ -201,6 +203,9 @@ class Scenario : public DeviceTest {
   }
   // After the last step the program ends by itself, without a close.
   void expect_end() { run_.end_expected = true; }
+  // The error boxes this run shows, by title ("Unhandled Error #62"), in
+  // order; critical boxes count too.
+  void expect_boxes(std::vector<std::string> titles) { run_.expected_boxes = std::move(titles); }
 
   // Runs the program (the trainer unless told otherwise) through the steps;
   // returns its exit status.
@@ -291,6 +296,8 @@ class Scenario : public DeviceTest {
     bool ran = false;
     bool closing = false;  // the fixture asked the program to stop
     std::function<void(const DeviceEvent&)> event_watcher;
+    std::vector<std::string> expected_boxes;
+    size_t boxes_seen = 0;  // of the expected ones
   };
 
   static void take(Step& step) {
@@ -324,11 +331,26 @@ class Scenario : public DeviceTest {
 
   void heard(const DeviceEvent& event) {
     if (run_.event_watcher) run_.event_watcher(event);
+    if (event.kind == DeviceEvent::Kind::box || event.kind == DeviceEvent::Kind::critical_box)
+      check_box(event);
     if (event.kind != DeviceEvent::Kind::sound) return;
     ++run_.sounds_heard;
     // By index: a hook may add hooks.
     for (size_t i = 0; i < run_.sound_hooks.size(); ++i)
       if (run_.sound_hooks[i].at == run_.sounds_heard) take(run_.sound_hooks[i].step);
+  }
+
+  // A box the test did not expect says where it came and what it said.
+  void check_box(const DeviceEvent& box) {
+    const std::string title = box.lines.empty() ? "" : box.lines[0];
+    const auto& expected = run_.expected_boxes;
+    if (run_.boxes_seen < expected.size() && expected[run_.boxes_seen] == title) {
+      ++run_.boxes_seen;
+      return;
+    }
+    std::string text;
+    for (const auto& line : box.lines) text += " \"" + cp437_to_utf8(line) + "\"";
+    ADD_FAILURE() << "an error box the test did not expect:" << text << after_last_step();
   }
 
   std::string after_last_step() const {
@@ -343,8 +365,11 @@ class Scenario : public DeviceTest {
       if (hook.step.action)
         ADD_FAILURE() << "the hook at sound " << hook.at << " \"" << hook.step.name
                       << "\" never ran: " << when;
+    for (size_t i = run_.boxes_seen; i < run_.expected_boxes.size(); ++i)
+      ADD_FAILURE() << "the error box \"" << run_.expected_boxes[i] << "\" never came: " << when;
     run_.next_step = run_.steps.size();
     for (auto& hook : run_.sound_hooks) hook.step.action = nullptr;
+    run_.boxes_seen = run_.expected_boxes.size();
   }
 
   static constexpr long long no_wait_limit_us = 3600LL * 1000 * 1000;

@@ -1,7 +1,8 @@
 // tikkerdoos-sim: the trainer on the headless device in virtual time.
 //   tikkerdoos-sim [--dir DIR] [--start "YYYY-MM-DD HH:MM:SS"] [--wav FILE] [SCRIPT]
 // The script comes from SCRIPT, or from standard input when it is left out
-// or "-". The report goes to standard output.
+// or "-". The report goes to standard output. Exit status 0; 1 when an idle
+// gave up; 2 for a bad command line or script.
 #include <unistd.h>
 
 #include <cstdio>
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
   options.echo = &std::cout;
   try {
     run_sim_script(script.str(), options, trainer_main);
+  } catch (const SimIdleGaveUp& error) {
+    std::cerr << "tikkerdoos-sim: " << error.what() << "\n";
+    return 1;
   } catch (const SimScriptError& error) {
     std::cerr << "tikkerdoos-sim: " << error.what() << "\n";
     return 2;
