@@ -34,3 +34,9 @@ add_test(NAME desktop_end_to_end
          COMMAND ${TK_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset"
                  $<TARGET_FILE:tk_end_to_end_tests>)
 set_tests_properties(desktop_end_to_end PROPERTIES TIMEOUT 600)
+
+# The real program's start-up failures before its window: one line each.
+add_test(NAME desktop_start_failures
+         COMMAND ${CMAKE_COMMAND} -DTK_PROGRAM=$<TARGET_FILE:tikkerdoos> -DTK_XVFB_RUN=${TK_XVFB_RUN}
+                 -DTK_WORK=${CMAKE_BINARY_DIR}/start_failures_test -P ${CMAKE_CURRENT_LIST_DIR}/start_failures_test.cmake)
+set_tests_properties(desktop_start_failures PROPERTIES TIMEOUT 300)
