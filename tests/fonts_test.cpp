@@ -1,6 +1,7 @@
 // Screen fonts: loading, cell sizes, glyph placement, selection, failures.
 #include <gtest/gtest.h>
 #include <ft2build.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 #include <filesystem>
@@ -237,7 +238,7 @@ TEST_F(FontTest, FindsTheFileInTheSystemFontFoldersWithoutRegardToCase) {
 }
 
 TEST_F(FontTest, FindsTheFileInTheWorkingFolderFirst) {
-  auto dir = std::filesystem::temp_directory_path() / "tk_fonts_test";
+  auto dir = std::filesystem::temp_directory_path() / ("tk_fonts_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::filesystem::copy_file(dejavu_mono, dir / "Lucon.ttf", std::filesystem::copy_options::overwrite_existing);
   auto old = std::filesystem::current_path();
@@ -251,7 +252,7 @@ TEST_F(FontTest, FindsTheFileInTheWorkingFolderFirst) {
 }
 
 TEST_F(FontTest, MissingUnreadableOrTooHighGivesMinusOneWithoutError) {
-  auto junk = std::filesystem::temp_directory_path() / "tk_not_a_font.ttf";
+  auto junk = std::filesystem::temp_directory_path() / ("tk_not_a_font_" + std::to_string(getpid()) + ".ttf");
   std::ofstream(junk) << "not a font";
   struct Case {
     std::string file;
