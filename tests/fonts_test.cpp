@@ -83,8 +83,9 @@ class DejaVuGlyphs {
   FT_Face face_ = nullptr;
 };
 
-// Box-drawing and block characters, which are drawn to meet their neighbours.
-bool meets_neighbours(uint8_t byte) { return byte >= 176 && byte <= 223; }
+// Box-drawing and block characters and the integral's halves, which are
+// drawn to meet their neighbours.
+bool meets_neighbours(uint8_t byte) { return (byte >= 176 && byte <= 223) || byte == 244 || byte == 245; }
 
 // DejaVu Sans Mono's baseline below the cell top: height x 1901 / 2384, half to even.
 int dejavu_baseline(long height) {
