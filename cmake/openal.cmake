@@ -1,8 +1,5 @@
 # The OpenAL sound output of the desktop program, kept in its own library so
 # the model and its tests never link OpenAL.
-if(NOT TK_DESKTOP)
-  return()
-endif()
 
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
@@ -18,5 +15,3 @@ else()
   target_include_directories(tk_openal PUBLIC ${OPENAL_INCLUDE_DIR}/..)
   target_link_libraries(tk_openal PUBLIC ${OPENAL_LIBRARY} tk_platform)
 endif()
-
-include(${CMAKE_SOURCE_DIR}/tests/openal/openal_tests.cmake OPTIONAL)

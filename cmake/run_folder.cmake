@@ -37,8 +37,3 @@ add_custom_target(tk_run_folder ALL
           -DTK_FONT=${TK_RUN_FONT} -P ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Filling the run folder ${TK_RUN_DIR} (missing files only)"
   VERBATIM)
-
-enable_testing()
-add_test(NAME run_folder_keeps_user_files
-  COMMAND ${CMAKE_COMMAND} -DTK_FILL_SCRIPT=${CMAKE_CURRENT_LIST_FILE}
-          -DTK_WORK=${CMAKE_BINARY_DIR}/run_folder_test -P ${CMAKE_CURRENT_LIST_DIR}/run_folder_test.cmake)

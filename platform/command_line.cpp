@@ -1,14 +1,20 @@
 #include "command_line.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "ascii_case.h"
@@ -86,6 +92,119 @@ void reap(pid_t pid) {
   }
 }
 
+// What a started program gets of ours: standard input, output and error
+// (on /dev/null when it runs detached), none of our other descriptors, and
+// the default signal handling with nothing blocked. Detached, it also gets
+// a session of its own.
+class SpawnSetup {
+ public:
+  explicit SpawnSetup(bool detached) {
+    actions_made_ = posix_spawn_file_actions_init(&actions_) == 0;
+    attributes_made_ = posix_spawnattr_init(&attributes_) == 0;
+    ok_ = actions_made_ && attributes_made_;
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (detached) {
+      flags |= POSIX_SPAWN_SETSID;
+      check(posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0));
+      check(posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0));
+      check(posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0));
+    }
+    // OpenAL's open wave file, and whatever we inherited ourselves.
+    check(posix_spawn_file_actions_addclosefrom_np(&actions_, 3));
+    sigset_t signals;
+    sigemptyset(&signals);
+    check(posix_spawnattr_setsigmask(&attributes_, &signals));
+    sigfillset(&signals);
+    check(posix_spawnattr_setsigdefault(&attributes_, &signals));
+    check(posix_spawnattr_setflags(&attributes_, flags));
+  }
+  ~SpawnSetup() {
+    if (actions_made_) posix_spawn_file_actions_destroy(&actions_);
+    if (attributes_made_) posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  // The started program's id, or -1 when it could not be started.
+  pid_t spawn(const std::string& program, const std::vector<std::string>& argv) {
+    if (!ok_) return -1;
+    std::vector<char*> args = c_arguments(argv);
+    pid_t pid;
+    return posix_spawn(&pid, program.c_str(), &actions_, &attributes_, args.data(), environ) == 0 ? pid : -1;
+  }
+
+ private:
+  void check(int result) { ok_ = ok_ && result == 0; }
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+  bool actions_made_ = false, attributes_made_ = false, ok_ = false;
+};
+
+// The one thread that reaps the programs started detached, each as soon as
+// it ends. It sleeps in poll() on their pidfds and on an eventfd that tells
+// it of one more. A program whose pidfd could not be had is reaped the next
+// time the thread wakes.
+struct Reaper {
+  std::mutex lock;
+  int wake = -1;
+  struct Child {
+    pid_t pid;
+    int pidfd;
+  };
+  std::vector<Child> children;
+};
+
+// Never destroyed: its thread sleeps in poll() until the program ends.
+Reaper& reaper() {
+  static Reaper* const shared = new Reaper;
+  return *shared;
+}
+
+void reaper_loop(Reaper& r) {
+  std::vector<pollfd> watched;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> hold(r.lock);
+      std::erase_if(r.children, [](const Reaper::Child& c) {
+        return c.pidfd < 0 && waitpid(c.pid, nullptr, WNOHANG) != 0;
+      });
+      watched.assign(1, pollfd{r.wake, POLLIN, 0});
+      for (const Reaper::Child& c : r.children) watched.push_back({c.pidfd, POLLIN, 0});
+    }
+    if (poll(watched.data(), watched.size(), -1) < 0) continue;
+    uint64_t count;
+    if (watched[0].revents && read(r.wake, &count, sizeof count) < 0) continue;
+    std::lock_guard<std::mutex> hold(r.lock);
+    for (size_t i = 1; i < watched.size(); ++i) {
+      if (!watched[i].revents) continue;
+      auto ended = std::find_if(r.children.begin(), r.children.end(),
+                                [&](const Reaper::Child& c) { return c.pidfd == watched[i].fd; });
+      if (ended == r.children.end()) continue;
+      reap(ended->pid);
+      close(ended->pidfd);
+      r.children.erase(ended);
+    }
+  }
+}
+
+// Called directly: Debian 12's <sys/pidfd.h> declares it without C linkage.
+int pidfd_of(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+void reap_when_ended(pid_t pid) {
+  Reaper& r = reaper();
+  std::lock_guard<std::mutex> hold(r.lock);
+  r.children.push_back({pid, pidfd_of(pid)});
+  if (r.wake < 0) {
+    r.wake = eventfd(0, EFD_CLOEXEC);
+    if (r.wake < 0) return;  // tried again at the next start
+    std::thread(reaper_loop, std::ref(r)).detach();
+  }
+  uint64_t one = 1;
+  if (write(r.wake, &one, sizeof one) < 0) {
+    // The counter is full: the thread is awake already.
+  }
+}
+
 bool is_interpreter(const std::string& word) {
   return word.size() == 3 && (word[0] | 32) == 'c' && (word[1] | 32) == 'm' &&
          (word[2] | 32) == 'd';
@@ -127,9 +246,8 @@ bool command_spawn_and_wait(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
   std::string program = command_find_program(argv[0]);
   if (program.empty()) return false;
-  std::vector<char*> args = c_arguments(argv);
-  pid_t pid;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return false;
+  pid_t pid = SpawnSetup(false).spawn(program, argv);
+  if (pid < 0) return false;
   reap(pid);
   return true;
 }
@@ -138,29 +256,9 @@ bool command_spawn_detached(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
   std::string program = command_find_program(argv[0]);
   if (program.empty()) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  // Its own session, and none of our signal mask or handling.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t signals;
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  sigfillset(&signals);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::vector<char*> args = c_arguments(argv);
-  pid_t pid;
-  int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) return false;
-  // Reaped when it ends: no zombie stays behind while we run.
-  std::thread([pid] { reap(pid); }).detach();
+  pid_t pid = SpawnSetup(true).spawn(program, argv);
+  if (pid < 0) return false;
+  reap_when_ended(pid);
   return true;
 }
 

@@ -117,11 +117,31 @@ bool load_mono(FT_Face face, char32_t code_point) {
 
 int advance_pixels(FT_Face face) { return static_cast<int>((face->glyph->advance.x + 32) >> 6); }
 
-// Copies the rendered glyph into its cell: centred by its advance, on the baseline.
+// Box-drawing and block characters, and the halves of the integral sign, are
+// drawn to meet their neighbours: what reaches past the cell is cut off.
+bool meets_neighbours(char32_t code_point) {
+  return (code_point >= 0x2500 && code_point <= 0x259F) || code_point == 0x2320 || code_point == 0x2321;
+}
+
+// Where a run of `size` pixels that would start at `start` goes in a cell of
+// `cell` pixels: moved as little as makes it fit, or cover the whole cell
+// when it is the longer of the two.
+int fit_in_cell(int start, int size, int cell) {
+  return std::clamp(start, std::min(0, cell - size), std::max(0, cell - size));
+}
+
+// Copies the rendered glyph into its cell: centred by its advance, on the
+// baseline. A glyph that would reach past its cell there (the underscore at
+// small sizes, the accents on capitals) is moved just far enough to show
+// whole; only the characters that meet their neighbours are cut instead.
 void place_glyph(FT_Face face, int baseline, FontFace& font, uint8_t byte) {
   const FT_Bitmap& bitmap = face->glyph->bitmap;
   int left = (font.cell_width - advance_pixels(face)) / 2 + face->glyph->bitmap_left;
   int top = baseline - face->glyph->bitmap_top;
+  if (!meets_neighbours(cp437_glyph_map[byte])) {
+    left = fit_in_cell(left, static_cast<int>(bitmap.width), font.cell_width);
+    top = fit_in_cell(top, static_cast<int>(bitmap.rows), font.cell_height);
+  }
   uint8_t* cell = font.glyphs.data() + static_cast<size_t>(byte) * font.cell_width * font.cell_height;
   for (int y = 0; y < static_cast<int>(bitmap.rows); ++y) {
     int cy = top + y;

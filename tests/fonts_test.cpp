@@ -1,5 +1,8 @@
 // Screen fonts: loading, cell sizes, glyph placement, selection, failures.
 #include <gtest/gtest.h>
+#include <ft2build.h>
+#include <unistd.h>
+#include FT_FREETYPE_H
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +27,71 @@ int lowest_inked_row(const FontFace& f, uint8_t byte) {
 }
 
 bool blank(const FontFace& f, uint8_t byte) { return lowest_inked_row(f, byte) < 0; }
+
+int highest_inked_row(const FontFace& f, uint8_t byte) {
+  for (int y = 0; y < f.cell_height; ++y)
+    for (int x = 0; x < f.cell_width; ++x)
+      if (covered(f, byte, x, y)) return y;
+  return -1;
+}
+
+int ink_in_cell(const FontFace& f, uint8_t byte) {
+  int n = 0;
+  for (int i = 0; i < f.cell_width * f.cell_height; ++i) n += f.glyph(byte)[i];
+  return n;
+}
+
+// The rows (or columns) of the cell where a column (or row) has ink.
+std::vector<int> inked_rows_at_column(const FontFace& f, uint8_t byte, int x) {
+  std::vector<int> rows;
+  for (int y = 0; y < f.cell_height; ++y)
+    if (covered(f, byte, x, y)) rows.push_back(y);
+  return rows;
+}
+
+// What FreeType itself draws for a glyph at a pixel height: its bitmap's
+// size and how many pixels it inks, wherever that lands in the cell.
+struct FontInk {
+  int rows = 0, width = 0, pixels = 0;
+};
+
+class DejaVuGlyphs {
+ public:
+  DejaVuGlyphs() {
+    FT_Init_FreeType(&library_);
+    FT_New_Face(library_, dejavu_mono, 0, &face_);
+  }
+  ~DejaVuGlyphs() {
+    FT_Done_Face(face_);
+    FT_Done_FreeType(library_);
+  }
+  FontInk ink(uint8_t byte, long height) {
+    FontInk ink;
+    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(height));
+    FT_UInt index = FT_Get_Char_Index(face_, cp437_glyph_map[byte]);
+    if (index == 0 || FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return ink;
+    const FT_Bitmap& b = face_->glyph->bitmap;
+    ink.rows = static_cast<int>(b.rows);
+    ink.width = static_cast<int>(b.width);
+    for (int y = 0; y < ink.rows; ++y)
+      for (int x = 0; x < ink.width; ++x) ink.pixels += (b.buffer[y * b.pitch + (x >> 3)] >> (7 - (x & 7))) & 1;
+    return ink;
+  }
+
+ private:
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+// Box-drawing and block characters and the integral's halves, which are
+// drawn to meet their neighbours.
+bool meets_neighbours(uint8_t byte) { return (byte >= 176 && byte <= 223) || byte == 244 || byte == 245; }
+
+// DejaVu Sans Mono's baseline below the cell top: height x 1901 / 2384, half to even.
+int dejavu_baseline(long height) {
+  long long num = height * 1901LL, q = num / 2384, r = num % 2384;
+  return static_cast<int>(q + (2 * r > 2384 || (2 * r == 2384 && (q & 1))));
+}
 
 class FontTest : public DeviceTest {};
 
@@ -69,6 +137,101 @@ TEST_F(FontTest, LoadsMonospaceCellsAtThePixelHeight) {
   }
 }
 
+TEST_F(FontTest, EveryGlyphShowsInkInItsOwnCellAndAllOfItWhereItFits) {
+  ASSERT_TRUE(std::filesystem::exists(dejavu_mono)) << "fonts-dejavu-core is needed";
+  DejaVuGlyphs reference;
+  for (long height = 15; height <= 50; ++height) {
+    int handle = font_load(dejavu_mono, height, "monospace");
+    ASSERT_GT(handle, 0) << height;
+    const FontFace& f = *font_face(handle);
+    for (int byte = 0; byte < 256; ++byte) {
+      const bool blank_byte = byte == 0 || byte == ' ' || byte == 255;
+      EXPECT_EQ(blank(f, byte), blank_byte) << "size " << height << " byte " << byte;
+      FontInk ink = reference.ink(byte, height);
+      if (!meets_neighbours(byte) && ink.rows <= f.cell_height && ink.width <= f.cell_width) {
+        EXPECT_EQ(ink_in_cell(f, byte), ink.pixels) << "size " << height << " byte " << byte;
+      }
+    }
+    font_select(handle);  // releases the size before
+  }
+}
+
+TEST_F(FontTest, GlyphsReachingLowestAndHighestFitTheirCell) {
+  enum class Expect {
+    below_baseline,   // all of its ink at or under the baseline
+    descends,         // ink above and under the baseline
+    whole,            // all of its ink shown
+    full,             // every pixel of the cell
+    top_to_bottom,    // a vertical line through the whole cell
+    edge_to_edge,     // a horizontal line across the whole cell
+    like_the_line,    // a corner: its horizontal stroke on the rows of the line 196
+  };
+  struct Case {
+    uint8_t byte;
+    Expect expect;
+  } cases[] = {
+      {'_', Expect::below_baseline}, {'g', Expect::descends},   {'j', Expect::descends},
+      {'p', Expect::descends},       {'q', Expect::descends},   {'y', Expect::descends},
+      {128, Expect::whole} /* C cedilla */, {142, Expect::whole} /* A umlaut */,
+      {143, Expect::whole} /* A ring */,    {144, Expect::whole} /* E acute */,
+      {153, Expect::whole} /* O umlaut */,  {154, Expect::whole} /* U umlaut */,
+      {165, Expect::whole} /* N tilde */,   {219, Expect::full},
+      {179, Expect::top_to_bottom},  {186, Expect::top_to_bottom}, {197, Expect::top_to_bottom},
+      {196, Expect::edge_to_edge},   {205, Expect::edge_to_edge},  {197, Expect::edge_to_edge},
+      {191, Expect::like_the_line},  {218, Expect::like_the_line}, {192, Expect::like_the_line},
+      {217, Expect::like_the_line},
+  };
+  DejaVuGlyphs reference;
+  for (long height = 15; height <= 50; ++height) {
+    int handle = font_load(dejavu_mono, height, "monospace");
+    ASSERT_GT(handle, 0) << height;
+    const FontFace& f = *font_face(handle);
+    const int baseline = dejavu_baseline(height);
+    const int right = f.cell_width - 1, bottom = f.cell_height - 1;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "size " << height << " byte " << int(c.byte));
+      if (blank(f, c.byte)) {
+        ADD_FAILURE() << "no ink in the cell";
+        continue;
+      }
+      switch (c.expect) {
+        case Expect::below_baseline:
+          EXPECT_GE(highest_inked_row(f, c.byte), baseline);
+          EXPECT_EQ(ink_in_cell(f, c.byte), reference.ink(c.byte, height).pixels);
+          break;
+        case Expect::descends:
+          EXPECT_LT(highest_inked_row(f, c.byte), baseline);
+          EXPECT_GE(lowest_inked_row(f, c.byte), baseline);
+          EXPECT_EQ(ink_in_cell(f, c.byte), reference.ink(c.byte, height).pixels);
+          break;
+        case Expect::whole:
+          EXPECT_EQ(ink_in_cell(f, c.byte), reference.ink(c.byte, height).pixels);
+          break;
+        case Expect::full:
+          EXPECT_EQ(ink_in_cell(f, c.byte), f.cell_width * f.cell_height);
+          break;
+        case Expect::top_to_bottom:
+          EXPECT_EQ(highest_inked_row(f, c.byte), 0);
+          EXPECT_EQ(lowest_inked_row(f, c.byte), bottom);
+          break;
+        case Expect::edge_to_edge:
+          EXPECT_FALSE(inked_rows_at_column(f, c.byte, 0).empty());
+          EXPECT_FALSE(inked_rows_at_column(f, c.byte, right).empty());
+          EXPECT_EQ(inked_rows_at_column(f, c.byte, 0), inked_rows_at_column(f, c.byte, right));
+          break;
+        case Expect::like_the_line: {
+          const int edge = c.byte == 191 || c.byte == 217 ? 0 : right;  // where the stroke comes in
+          EXPECT_EQ(inked_rows_at_column(f, c.byte, edge), inked_rows_at_column(f, 196, edge));
+          EXPECT_EQ(c.byte == 192 || c.byte == 217 ? highest_inked_row(f, c.byte) : lowest_inked_row(f, c.byte),
+                    c.byte == 192 || c.byte == 217 ? 0 : bottom);
+          break;
+        }
+      }
+    }
+    font_select(handle);
+  }
+}
+
 TEST_F(FontTest, FindsTheFileInTheSystemFontFoldersWithoutRegardToCase) {
   int handle = font_load("dejavusansMONO.TTF", 20, "monospace");
   ASSERT_GT(handle, 0);
@@ -76,7 +239,7 @@ TEST_F(FontTest, FindsTheFileInTheSystemFontFoldersWithoutRegardToCase) {
 }
 
 TEST_F(FontTest, FindsTheFileInTheWorkingFolderFirst) {
-  auto dir = std::filesystem::temp_directory_path() / "tk_fonts_test";
+  auto dir = std::filesystem::temp_directory_path() / ("tk_fonts_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::filesystem::copy_file(dejavu_mono, dir / "Lucon.ttf", std::filesystem::copy_options::overwrite_existing);
   auto old = std::filesystem::current_path();
@@ -90,7 +253,7 @@ TEST_F(FontTest, FindsTheFileInTheWorkingFolderFirst) {
 }
 
 TEST_F(FontTest, MissingUnreadableOrTooHighGivesMinusOneWithoutError) {
-  auto junk = std::filesystem::temp_directory_path() / "tk_not_a_font.ttf";
+  auto junk = std::filesystem::temp_directory_path() / ("tk_not_a_font_" + std::to_string(getpid()) + ".ttf");
   std::ofstream(junk) << "not a font";
   struct Case {
     std::string file;

@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those still missing,
-# so a second run is quick. Run as root (or through sudo).
+# Installs the Debian packages the program needs, and with --tests also the
+# test tools, only those still missing, so a second run is quick. As root
+# it installs them itself, otherwise through sudo, which is asked for only
+# when something is missing.
+#   tools/setup.sh [--tests]
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libgtest-dev googletest libbenchmark-dev
   libfreetype-dev freeglut3-dev libglew-dev libgl-dev libopenal-dev libx11-dev
   fonts-dejavu-core unifont
-  xvfb xauth xdotool x11-utils imagemagick
-  locales
 )
-
-sudo_cmd=()
-if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+test_packages=(libgtest-dev googletest xvfb xauth xdotool x11-utils imagemagick locales)
+tests=false
+case "${1:-}" in
+  --tests)
+    packages+=("${test_packages[@]}")
+    tests=true
+    ;;
+  "") ;;
+  *)
+    echo "usage: tools/setup.sh [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,16 +31,29 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
 # A locale with a decimal comma: the tests show that no number text follows
 # the C library's locale.
-if ! locale -a 2>/dev/null | grep -qix 'nl_NL\.utf-\?8'; then
+need_locale=false
+if $tests && ! locale -a 2>/dev/null | grep -qix 'nl_NL\.utf-\?8'; then
+  need_locale=true
+fi
+((${#missing[@]})) || $need_locale || exit 0
+
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+    echo "setup: install them as root (apt-get install ${missing[*]}), or install sudo" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if $need_locale; then
   echo "Making the locale nl_NL.UTF-8"
-  "${sudo_cmd[@]}" localedef -i nl_NL -f UTF-8 nl_NL.UTF-8
+  "${as_root[@]}" localedef -i nl_NL -f UTF-8 nl_NL.UTF-8
 fi

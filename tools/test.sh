@@ -3,7 +3,7 @@
 # build and once with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" --tests
 
 jobs=$(nproc)
 "$root/tools/build.sh" "$root/build"

@@ -1,5 +1,6 @@
 #include "x11_window.h"
 
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -52,8 +53,12 @@ bool x11_display_available(std::string& message) {
                             : std::string("no X display (DISPLAY is not set)");
     return false;
   }
+  // Without GLX freeglut would end the program with a line of its own.
+  int error_base, event_base;
+  bool gl = glXQueryExtension(display, &error_base, &event_base);
+  if (!gl) message = std::string("the X display \"") + DisplayString(display) + "\" has no OpenGL (GLX)";
   XCloseDisplay(display);
-  return true;
+  return gl;
 }
 
 bool x11_has_window_manager(Display* display) {

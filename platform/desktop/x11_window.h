@@ -8,7 +8,7 @@
 // X allows 32767; beyond 16384 the GL buffers of a window get absurd.
 constexpr int x11_max_window_size = 16384;
 
-// False when no X display can be opened; message says why.
+// False when no X display with OpenGL (GLX) can be opened; message says why.
 bool x11_display_available(std::string& message);
 
 bool x11_has_window_manager(Display* display);

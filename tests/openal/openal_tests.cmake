@@ -1,9 +1,6 @@
 # End to end through the real OpenAL Soft: its wave-file backend stands in
 # for a sound card, so the test needs no audio hardware. Its own executable,
 # since tk_tests never links OpenAL.
-find_package(GTest REQUIRED)
-enable_testing()
-
 set(TK_OPENAL_TEST_DIR ${CMAKE_BINARY_DIR}/openal_test)
 file(MAKE_DIRECTORY ${TK_OPENAL_TEST_DIR})
 set(TK_WAVE_FILE ${TK_OPENAL_TEST_DIR}/output.wav)
@@ -14,7 +11,7 @@ file(WRITE ${TK_OPENAL_TEST_DIR}/wave.conf
 # The wave backend without a file opens nothing: a machine without a device.
 file(WRITE ${TK_OPENAL_TEST_DIR}/no_device.conf "[general]\ndrivers = wave\n\n[wave]\nfile =\n")
 
-add_executable(tk_openal_tests ${CMAKE_SOURCE_DIR}/tests/openal/openal_output_test.cpp)
+add_executable(tk_openal_tests ${CMAKE_CURRENT_LIST_DIR}/openal_output_test.cpp)
 target_link_libraries(tk_openal_tests PRIVATE tk_openal tk_logic GTest::gtest GTest::gtest_main)
 target_compile_definitions(tk_openal_tests PRIVATE TK_WAVE_FILE="${TK_WAVE_FILE}")
 

@@ -22,6 +22,15 @@ bool enter_program_folder(const char* argv0) {
   return !ec;
 }
 
+// What the user is told on standard error before the program ends with
+// that sound status.
+const char* sound_failure(int status) {
+  if (status == OpenALOutput::status_no_device)
+    return "tikkerdoos: no sound device could be opened; see Sound in the README, and ALSOFT_LOGLEVEL=3 shows why.\n";
+  return "tikkerdoos: a sound device opened, but no audio context could be made on it; see Sound in the README, "
+         "and ALSOFT_LOGLEVEL=3 shows why.\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,11 +40,14 @@ int main(int argc, char** argv) {
   }
   std::string why;
   if (!DesktopDevice::display_available(why)) {
-    std::fprintf(stderr, "tikkerdoos: %s; the trainer needs a graphical desktop.\n", why.c_str());
+    std::fprintf(stderr, "tikkerdoos: %s; the trainer needs an X desktop with OpenGL.\n", why.c_str());
     return 1;
   }
   OpenALOutput sound;
-  if (int status = sound.open(); status != 0) return status;
+  if (int status = sound.open(); status != 0) {
+    std::fputs(sound_failure(status), stderr);
+    return status;
+  }
   DesktopDevice device(sound);
   platform_attach(&device);
   int status = device.run(trainer_main, argc, argv);
