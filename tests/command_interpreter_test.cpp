@@ -144,6 +144,53 @@ TEST(ShortNames, NumbersFromTenShortenThePrefix) {
   EXPECT_EQ(shorts[8].text(), "VERSL~11.TXT");
 }
 
+// One folder where every rule of the numbering counts: a short name that a
+// file already holds, numbers past 9 that two stems of one five-character
+// prefix share, a sequence of its own per extension, and two spellings of
+// one short name. Given out of order, as a folder is read.
+TEST(ShortNames, AssignmentInAFolderOfSharedPrefixes) {
+  const std::pair<const char*, const char*> assigned[] = {
+      {"Bericxt 9.txt", "BERIC~14.TXT"},   // ~10 to ~13 went to "Bericht"
+      {"Bericht 5.txt", "BERICH~9.TXT"},   {"qso.txt", "QSO~1.TXT"},
+      {"Bericht 1.txt", "BERICH~1.TXT"},   {"Bericht 10.txt", "BERICH~2.TXT"},
+      {"BERICH~3.TXT", "BERICH~3.TXT"},    {"Bericht 11.txt", "BERICH~4.TXT"},
+      {"Bericht 12.txt", "BERICH~5.TXT"},  {"Bericht 2.txt", "BERICH~6.TXT"},
+      {"Bericht 3.txt", "BERICH~7.TXT"},   {"Bericht 4.txt", "BERICH~8.TXT"},
+      {"Bericht 6.txt", "BERIC~10.TXT"},   {"Bericht 7.txt", "BERIC~11.TXT"},
+      {"Bericht 8.txt", "BERIC~12.TXT"},   {"Bericht 9.txt", "BERIC~13.TXT"},
+      {"Bericxt 1.txt", "BERICX~1.TXT"},   {"Bericxt 10.txt", "BERICX~2.TXT"},
+      {"Bericxt 2.txt", "BERICX~3.TXT"},   {"Bericxt 3.txt", "BERICX~4.TXT"},
+      {"Bericxt 4.txt", "BERICX~5.TXT"},   {"Bericxt 5.txt", "BERICX~6.TXT"},
+      {"Bericxt 6.txt", "BERICX~7.TXT"},   {"Bericxt 7.txt", "BERICX~8.TXT"},
+      {"Bericxt 8.txt", "BERICX~9.TXT"},   {"Bericht 1.doc", "BERICH~1.DOC"},
+      {"QSO.TXT", "QSO.TXT"},
+  };
+  std::vector<std::string> names;
+  for (const auto& [name, short_name] : assigned) names.push_back(name);
+  std::vector<ShortName> shorts = short_names(names);
+  ASSERT_EQ(shorts.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(shorts[i].text(), assigned[i].second) << names[i];
+}
+
+// 3000 names of one stem number straight on, the prefix shortening at
+// ~10, ~100 and ~1000 so the base stays eight long.
+TEST(ShortNames, ThreeThousandNamesOfOneStem) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= 3000; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Bericht nummer %05d.txt", n);
+    names.push_back(name);
+  }
+  std::vector<ShortName> shorts = short_names(names);
+  for (int n = 1; n <= 3000; ++n) {
+    std::string tail = "~" + std::to_string(n);
+    std::string expected = std::string("BERICH").substr(0, std::min<size_t>(6, 8 - tail.size())) +
+                           tail + ".TXT";
+    ASSERT_EQ(shorts[static_cast<size_t>(n - 1)].text(), expected) << names[n - 1];
+  }
+}
+
 // ---- On a real folder ----------------------------------------------------------
 
 class FolderTest : public DeviceTest {
