@@ -1,6 +1,5 @@
 #include "command_interpreter.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -161,19 +160,6 @@ std::string entry_line(const std::string& base, const std::string& extension,
          changed_at(st.st_mtime) + " " + readable(long_name) + "\r\n";
 }
 
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;
-  while (dirent* e = readdir(dir)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end(), listing_order);
-  return names;
-}
-
 std::string heading(const std::string& folder) {
   struct statvfs vfs {};
   statvfs(folder.c_str(), &vfs);
@@ -285,8 +271,10 @@ std::string dir_listing(const std::string& folder) {
     text += entry_line(dot, "", dot_st, dot);
     ++folders;
   }
-  std::vector<std::string> names = names_in(real);
-  std::vector<ShortName> shorts = short_names(names);
+  // The names and short names the file table opens them by.
+  std::shared_ptr<const FolderNames> entries = file_folder_names(real);
+  const std::vector<std::string>& names = entries->names();
+  const std::vector<ShortName>& shorts = entries->shorts();
   for (size_t i = 0; i < names.size(); ++i) {
     struct stat entry;
     if (!entry_stat(real + "/" + names[i], entry)) continue;  // gone meanwhile

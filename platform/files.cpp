@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,10 @@ bool entry_exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// Names in a folder, sorted, without "." and "..".
-std::vector<std::string> folder_entries(const std::string& folder) {
+// ---- Folders ----------------------------------------------------------------
+
+// The names in a folder as the system gives them, without "." and "..".
+std::vector<std::string> read_folder(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return names;
@@ -98,23 +101,53 @@ std::vector<std::string> folder_entries(const std::string& folder) {
     if (name != "." && name != "..") names.push_back(name);
   }
   closedir(dir);
-  std::sort(names.begin(), names.end());
   return names;
 }
 
+// A folder as it was last read, and its entries with their short names.
+struct FolderScan {
+  std::string folder;
+  std::vector<std::string> read;
+  std::shared_ptr<const FolderNames> names;
+};
+
+// The last folders read, most recent first. Short names follow from a
+// folder's names alone, so a reading that finds the names of the last one
+// keeps them: a large folder is numbered once, not at every open.
+struct FolderScans {
+  std::vector<FolderScan> recent;
+};
+
+FolderScans folder_scans;
+constexpr size_t kept_folder_scans = 8;
+
+std::shared_ptr<const FolderNames> scan_folder(const std::string& folder) {
+  std::vector<std::string> read = read_folder(folder);
+  std::vector<FolderScan>& recent = folder_scans.recent;
+  auto last = std::find_if(recent.begin(), recent.end(),
+                           [&](const FolderScan& scan) { return scan.folder == folder; });
+  FolderScan scan;
+  if (last != recent.end()) {
+    scan = std::move(*last);
+    recent.erase(last);
+  }
+  if (!scan.names || scan.read != read) {
+    scan.names = std::make_shared<const FolderNames>(read);
+    scan.folder = folder;
+    scan.read = std::move(read);
+  }
+  recent.insert(recent.begin(), std::move(scan));
+  if (recent.size() > kept_folder_scans) recent.pop_back();
+  return recent.front().names;
+}
+
 // The entry of `folder` that `part` names: the exact spelling when it exists,
-// else the first (in byte order) that matches without regard to case, else
-// the one whose short name it is, else `part` itself, so a new file keeps
-// the case it was given.
+// else the one FolderNames::match gives, else `part` itself, so a new file
+// keeps the case it was given.
 std::string match_entry(const std::string& folder, const std::string& part) {
   if (part == "." || part == ".." || entry_exists(join(folder, part))) return part;
-  std::vector<std::string> names = folder_entries(folder);
-  for (const std::string& name : names)
-    if (ascii_same_ignoring_case(name, part)) return name;
-  std::vector<ShortName> shorts = short_names(names);
-  for (size_t i = 0; i < names.size(); ++i)
-    if (ascii_same_ignoring_case(shorts[i].text(), part)) return names[i];
-  return part;
+  const std::string* found = scan_folder(folder)->match(part);
+  return found ? *found : part;
 }
 
 std::string resolve_parts(const ProgramPath& p, size_t count) {
@@ -413,7 +446,7 @@ std::vector<std::string> files_to_kill(const ProgramPath& p, const std::string& 
     return found;
   }
   if (pattern == "*.*") pattern = "*";  // also names without a dot
-  for (const std::string& name : folder_entries(folder)) {
+  for (const std::string& name : scan_folder(folder)->names()) {
     std::string real = join(folder, name);
     if (matches_pattern(name.c_str(), pattern.c_str()) && is_plain_file(real, st))
       found.push_back(real);
@@ -422,6 +455,10 @@ std::vector<std::string> files_to_kill(const ProgramPath& p, const std::string& 
 }
 
 }  // namespace
+
+std::shared_ptr<const FolderNames> file_folder_names(const std::string& real_folder) {
+  return scan_folder(real_folder);
+}
 
 std::string file_resolve_path(const std::string& path) {
   ProgramPath p = split_path(path);
