@@ -378,6 +378,41 @@ TEST_F(FolderTest, FileTableOpensAnEntryThroughItsShortName) {
   EXPECT_EQ(error_of([] { file_open("Morsetxt\\MIJNBE~3.TXT", FileMode::input, 1); }), 53);
 }
 
+// Twins that differ only in case: through any spelling of the folder, DIR
+// lists the entries that the file table then opens by the listed names.
+TEST_F(FolderTest, ListingAndFileTableResolveTwinsAlike) {
+  const char* files[] = {"MORSETXT/QSO.TXT", "MORSETXT/Qso.txt", "MORSETXT/qso.txt",
+                         "MORSETXT/Mijn bericht.txt", "MORSETXT/mijn bericht.txt",
+                         "morsetxt/qso.txt", "morsetxt/ander.txt"};
+  for (const char* file : files) {
+    fs::create_directories(fs::path(file).parent_path());
+    write_file(file, file);  // each holds its own path
+  }
+  const std::string spellings[] = {"Morsetxt", "MORSETXT", "morsetxt", "\\MorseTXT",
+                                   folder_ + "\\morseTXT"};
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    std::string real = file_resolve_path(spelling);
+    std::string folder_name = fs::path(real).filename().string();
+    std::istringstream listing(dir_listing(spelling));
+    int items = 0;
+    for (std::string line; std::getline(listing, line);) {
+      line.pop_back();  // the CR
+      if (line.size() < 40 || line[0] == ' ' || line[0] == '.') continue;
+      std::string base = line.substr(0, 8), extension = line.substr(9, 3);
+      base.erase(base.find_last_not_of(' ') + 1);
+      extension.erase(extension.find_last_not_of(' ') + 1);
+      std::string short_name = extension.empty() ? base : base + "." + extension;
+      SCOPED_TRACE(line);
+      file_open(spelling + "\\" + short_name, FileMode::input, 1);
+      EXPECT_EQ(file_input_string(1), folder_name + "/" + line.substr(40));
+      file_close(1);
+      ++items;
+    }
+    EXPECT_EQ(items, folder_name == "morsetxt" ? 2 : 5);
+  }
+}
+
 // ---- Starting programs -----------------------------------------------------------
 
 bool wait_until(const std::function<bool()>& done) {
@@ -470,12 +505,14 @@ TEST_F(FolderTest, TrainerLinesStartNoProgramOfTheirWords) {
   fs::path cd_line_path = "cd/" + cwd_without_root;
   fs::create_directories(cd_line_program.parent_path());
   fs::create_directories(cd_line_path.parent_path());
-  std::vector<fs::path> decoys = {"bin/start", "bin/cmd", "bin/CMD", "bin/Write.exe",
+  std::vector<fs::path> decoys = {"bin/start", "bin/cmd", "bin/CMD", "bin/Write.exe", "bin/cd",
                                   "start",     "cmd",     cd_line_program, cd_line_path};
   for (const fs::path& decoy : decoys) write_program(decoy, ": > " + folder_ + "/ran\n");
   setenv("PATH", (folder_ + "/bin:.:").c_str(), 1);
 
   const std::string lines[] = {
+      "cmd /r Dir Morsetxt /-n > Hulp.hlp",
+      "cd .",
       "cmd /r Dir \"" + folder_ + "\\morsetxt\" /-n > hulp.hlp",
       "cmd /r Dir " + folder_ + "\\morsetxt /-n > hulp.hlp",
       "cd\\" + cwd_without_root,
@@ -489,7 +526,7 @@ TEST_F(FolderTest, TrainerLinesStartNoProgramOfTheirWords) {
     EXPECT_TRUE(command_run(line, command_real_starters()));
     EXPECT_FALSE(fs::exists("ran"));
   }
-  EXPECT_NE(read_file("hulp.hlp").find("Map van"), std::string::npos);
+  EXPECT_NE(read_file("Hulp.hlp").find("Map van"), std::string::npos);
   // Yet the decoys do run when a program of that name is started.
   EXPECT_TRUE(command_spawn_and_wait({"start"}));
   EXPECT_TRUE(fs::exists("ran"));

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -552,11 +554,110 @@ TEST_F(ChooserScenario, EscapeGoesBackToTheMessagesScreenWithTheMessageUnchanged
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].text, listing_command());
     EXPECT_EQ(runs[1].text, listing_command());
-    EXPECT_EQ(runs[2].text, "cd\\" + working_folder().substr(1));
+    EXPECT_EQ(runs[2].text, "cd .");
     EXPECT_TRUE(runs[2].flag);
   });
   run();
   expect_no_error_box();
+}
+
+// Folders and files whose names differ only in case, side by side: every
+// item the list offers loads the file that its line names.
+struct TwinCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // path in the run folder, bytes
+  std::vector<std::pair<std::string, std::string>> items;  // from item 3: long name, first word
+};
+
+TEST_F(ChooserScenario, WhatIsListedIsWhatIsLoaded) {
+  const std::string stale_listing = "a\r\nb\r\nc\r\nd\r\nOUD      TXT\r\ne\r\nf\r\n";
+  const TwinCase cases[] = {
+      {"twin folders, one spelled as the program spells it",
+       {{"Morsetxt/bericht.txt", "juist"}, {"morsetxt/bericht.txt", "fout"},
+        {"morsetxt/ander.txt", "ander"}},
+       {{"bericht.txt", "juist"}}},
+      {"twin folders, neither spelled so",
+       {{"MORSETXT/bericht.txt", "juist"}, {"morsetxt/bericht.txt", "fout"},
+        {"morsetxt/ander.txt", "ander"}},
+       {{"bericht.txt", "juist"}}},
+      {"twin files",
+       {{"Morsetxt/qso.txt", "klein"}, {"Morsetxt/QSO.TXT", "groot"},
+        {"Morsetxt/Qso.txt", "midden"}},
+       {{"QSO.TXT", "groot"}, {"Qso.txt", "midden"}, {"qso.txt", "klein"}}},
+      {"old listing files in three spellings",
+       {{"Morsetxt/qso.txt", "cq"}, {"HULP.HLP", stale_listing}, {"Hulp.hlp", stale_listing},
+        {"hulp.hlp", stale_listing}},
+       {{"qso.txt", "cq"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < c.items.size(); ++i) {
+      SCOPED_TRACE("item " + std::to_string(i + 3));
+      new_run();
+      for (const char* entry : {"Morsetxt", "morsetxt", "MORSETXT", "HULP.HLP", "Hulp.hlp", "hulp.hlp"})
+        remove_file(entry);
+      for (const auto& [path, bytes] : c.files) write_file(path, bytes);
+      load_item(static_cast<int>(i) + 3);
+      step("loaded", [&] {
+        EXPECT_TRUE(at_messages_screen());
+        EXPECT_EQ(trainer.listing_count, static_cast<float>(c.items.size() + 2));
+        const std::string& line = trainer.folder_listing[static_cast<int>(i) + 3];
+        const std::string& long_name = c.items[i].first;
+        ASSERT_GE(line.size(), long_name.size());
+        EXPECT_EQ(line.substr(line.size() - long_name.size()), long_name);
+        EXPECT_EQ(trainer.message_word_count, 1);
+        EXPECT_EQ(trainer.message_words[1], c.items[i].second);
+      });
+      run();
+      expect_no_error_box();
+    }
+  }
+}
+
+// Every file below `top` with its bytes, every folder as "<MAP>".
+std::map<std::string, std::string> tree_of(const std::filesystem::path& top) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    tree[entry.path().lexically_relative(top).string()] =
+        entry.is_directory() ? "<MAP>" : std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return tree;
+}
+
+// The run folder's own name never reaches a command: the listing lists
+// "Morsetxt", the "cd" of Escape does nothing, and no file is written or
+// emptied, in the run folder or beside it.
+TEST_F(ChooserScenario, NoCharacterOfTheRunFolderChangesACommand) {
+  const char* run_folders[] = {
+      "run>Lucon.ttf", "x\" >..\\victim.txt ", "zeg \"hoi\"", "a & b", "a|b",
+      "run ",          "..\\..\\boven",        "a,b,c,d,e",
+  };
+  for (const char* name : run_folders) {
+    SCOPED_TRACE(name);
+    new_run();
+    const std::filesystem::path run_folder = folder() / name;
+    std::filesystem::create_directories(run_folder / "Morsetxt");
+    std::filesystem::copy_file(folder() / "Lucon.ttf", run_folder / "Lucon.ttf");
+    std::ofstream(run_folder / "Morsetxt" / "qso.txt") << "cq";
+    std::filesystem::current_path(run_folder);
+    const auto before = tree_of(folder());
+    keys("F5");
+    keys("A");
+    step("list", [&] {
+      EXPECT_EQ(trainer.listing_count, 3);
+      EXPECT_EQ(trainer.folder_listing[3].substr(0, 12), "QSO     .TXT");
+      press("Esc");
+    });
+    step("messages screen", [&] { EXPECT_TRUE(at_messages_screen()); });
+    run();
+    expect_no_error_box();
+    EXPECT_EQ(tree_of(folder()), before);
+    std::vector<std::string> commands;
+    for (const auto& ran : device.events_of(DeviceEvent::Kind::run)) commands.push_back(ran.text);
+    EXPECT_EQ(commands, (std::vector<std::string>{listing_command(), "cd ."}));
+    std::filesystem::current_path(folder());
+  }
 }
 
 struct LongItemCase {
