@@ -230,13 +230,12 @@ InterpreterCommand interpreter_parse(const std::string& parameters) {
 void interpreter_run(const std::string& parameters, const ProgramStarter& start) {
   InterpreterCommand command = interpreter_parse(parameters);
   if (command.verb == InterpreterVerb::none) return;
-  // The output file is created or emptied before the command runs; when it
-  // cannot be, the command does not run.
+  // The output file is a new one before the command runs, in place of
+  // whatever stood at its name, so nothing is written through a link there;
+  // when it cannot be made, the command does not run.
   int out = -1;
   if (!command.redirection.empty()) {
-    std::string real = file_resolve_path(command.redirection);
-    do out = open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (out < 0 && errno == EINTR);
+    out = create_in_place(file_resolve_path(command.redirection));
     if (out < 0) return;
   }
   switch (command.verb) {

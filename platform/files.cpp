@@ -215,7 +215,8 @@ int open_flags(FileMode mode) {
   switch (mode) {
     case FileMode::input: return O_RDONLY;
     case FileMode::output:
-    case FileMode::replace: return O_WRONLY | O_CREAT | O_TRUNC;
+    case FileMode::replace:
+    case FileMode::scratch: return O_WRONLY | O_CREAT | O_TRUNC;
     case FileMode::append: return O_WRONLY | O_CREAT | O_APPEND;
     case FileMode::binary: return O_RDWR | O_CREAT;
   }
@@ -281,6 +282,10 @@ int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f)
 // Opens the real file; returns the descriptor or an error number (negative).
 int open_real_file(const ProgramPath& p, FileMode mode, OpenFile& f) {
   std::string real = resolve_parts(p, p.parts.size());
+  if (mode == FileMode::scratch) {
+    int fd = create_in_place(real);
+    return fd < 0 ? -open_error_number(errno, p, mode) : fd;
+  }
   if (is_other_than_plain_file(real)) return refused_as_folder(p, mode);
   if (mode == FileMode::replace) return open_replacement(p, real, f);
   // Non-blocking, in case a pipe took the file's place since the test above.
@@ -503,7 +508,8 @@ double file_input_number(int file_number, std::source_location loc) {
 void file_print(int file_number, const std::string& item, bool line_end, std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return;
-  OpenFile* f = file_for(file_number, {FileMode::output, FileMode::append, FileMode::replace});
+  OpenFile* f = file_for(file_number,
+                         {FileMode::output, FileMode::append, FileMode::replace, FileMode::scratch});
   if (!f) return;
   if (!write_all(f->fd, line_end ? item + "\r\n" : item)) {
     f->write_failed = true;
@@ -534,7 +540,7 @@ long file_length(int file_number, std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return 0;
   OpenFile* f = file_for(file_number, {FileMode::input, FileMode::output, FileMode::append,
-                                       FileMode::binary, FileMode::replace});
+                                       FileMode::binary, FileMode::replace, FileMode::scratch});
   struct stat st;
   if (!f || fstat(f->fd, &st) != 0) return 0;
   return long(st.st_size);

@@ -10,7 +10,10 @@
 // replace: written like output, but beside the old file, which it takes the
 // place of at file_close only when every write succeeded; a failed or
 // interrupted write leaves the old file as it was.
-enum class FileMode { input, output, append, binary, replace };
+// scratch: a short-lived file of the program's own, written like output: a
+// new plain file takes the place of whatever stands at the name (a link is
+// replaced, never followed; a folder stays and the open fails).
+enum class FileMode { input, output, append, binary, replace, scratch };
 
 void file_open(const std::string& path, FileMode mode, int file_number,
                std::source_location loc = std::source_location::current());

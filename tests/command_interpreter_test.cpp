@@ -378,6 +378,27 @@ TEST_F(FolderTest, FileTableOpensAnEntryThroughItsShortName) {
   EXPECT_EQ(error_of([] { file_open("Morsetxt\\MIJNBE~3.TXT", FileMode::input, 1); }), 53);
 }
 
+// The output file of "> FILE" is a new plain file in place of whatever
+// stands at its name: a link there, dangling or not, is never written
+// through.
+TEST_F(FolderTest, RedirectionReplacesALinkAndNeverWritesThroughIt) {
+  fs::create_directory("Morsetxt");
+  fs::create_directory("elders");
+  write_file("elders/van mij.txt", "van mij");
+  const char* targets[] = {"elders/van mij.txt", "elders/nieuw.txt", "elders"};
+  for (const char* target : targets) {
+    SCOPED_TRACE(target);
+    fs::create_symlink(target, "hulp.hlp");
+    interpreter_run("/r Dir Morsetxt /-n > Hulp.hlp", {});
+    EXPECT_EQ(fs::symlink_status("hulp.hlp").type(), fs::file_type::regular);
+    EXPECT_NE(read_file("hulp.hlp").find("Map van"), std::string::npos);
+    EXPECT_EQ(read_file("elders/van mij.txt"), "van mij");
+    EXPECT_FALSE(fs::exists("elders/nieuw.txt"));
+    fs::remove("hulp.hlp");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 2);  // nothing left beside
+}
+
 // Twins that differ only in case: through any spelling of the folder, DIR
 // lists the entries that the file table then opens by the listed names.
 TEST_F(FolderTest, ListingAndFileTableResolveTwinsAlike) {

@@ -350,6 +350,28 @@ class ChooserScenario : public MessagesScenario {
     fix_listing_times();
     return items;
   }
+  // A run folder of that name inside the test's folder, with the font and
+  // "Morsetxt/qso.txt", made the working folder.
+  std::filesystem::path enter_run_folder(const std::string& name) {
+    const std::filesystem::path run_folder = folder() / name;
+    std::filesystem::create_directories(run_folder / "Morsetxt");
+    std::filesystem::copy_file(folder() / "Lucon.ttf", run_folder / "Lucon.ttf");
+    std::ofstream(run_folder / "Morsetxt" / "qso.txt") << "cq";
+    std::filesystem::current_path(run_folder);
+    return run_folder;
+  }
+  // F5 and A: the list offers ".", ".." and qso.txt; Escape leaves it.
+  void list_qso_and_leave() {
+    keys("F5");
+    keys("A");
+    step("list", [&] {
+      EXPECT_EQ(trainer.listing_count, 3);
+      EXPECT_EQ(trainer.folder_listing[3].substr(0, 12), "QSO     .TXT");
+      press("Esc");
+    });
+    step("messages screen", [&] { EXPECT_TRUE(at_messages_screen()); });
+  }
+
   // ".." carries the time of the run folder, which the chooser itself changes.
   static void take_dotdot_from_the_list(std::vector<std::string>& items) {
     items[1] = trainer.folder_listing[2];
@@ -636,20 +658,9 @@ TEST_F(ChooserScenario, NoCharacterOfTheRunFolderChangesACommand) {
   for (const char* name : run_folders) {
     SCOPED_TRACE(name);
     new_run();
-    const std::filesystem::path run_folder = folder() / name;
-    std::filesystem::create_directories(run_folder / "Morsetxt");
-    std::filesystem::copy_file(folder() / "Lucon.ttf", run_folder / "Lucon.ttf");
-    std::ofstream(run_folder / "Morsetxt" / "qso.txt") << "cq";
-    std::filesystem::current_path(run_folder);
+    enter_run_folder(name);
     const auto before = tree_of(folder());
-    keys("F5");
-    keys("A");
-    step("list", [&] {
-      EXPECT_EQ(trainer.listing_count, 3);
-      EXPECT_EQ(trainer.folder_listing[3].substr(0, 12), "QSO     .TXT");
-      press("Esc");
-    });
-    step("messages screen", [&] { EXPECT_TRUE(at_messages_screen()); });
+    list_qso_and_leave();
     run();
     expect_no_error_box();
     EXPECT_EQ(tree_of(folder()), before);
@@ -657,6 +668,44 @@ TEST_F(ChooserScenario, NoCharacterOfTheRunFolderChangesACommand) {
     for (const auto& ran : device.events_of(DeviceEvent::Kind::run)) commands.push_back(ran.text);
     EXPECT_EQ(commands, (std::vector<std::string>{listing_command(), "cd ."}));
     std::filesystem::current_path(folder());
+  }
+}
+
+// The listing file is the program's own: a link at its name, to a file
+// outside the run folder or to none, is replaced and never written through.
+TEST_F(ChooserScenario, LinkAtTheListingFileIsNeverFollowed) {
+  struct Row {
+    const char* link;    // in the run folder
+    const char* target;  // in the test's folder, beside the run folder
+    bool target_exists;
+    bool plain_twin;  // an old listing "Hulp.hlp" beside the link
+  } rows[] = {
+      {"Hulp.hlp", "elders.txt", false, false},
+      {"Hulp.hlp", "elders.txt", true, false},
+      {"hulp.hlp", "elders.txt", false, false},
+      {"HULP.HLP", "elders.txt", true, false},
+      {"Hulp.hlp", "Morsetxt", true, false},  // a folder
+      {"hulp.hlp", "elders.txt", true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.link) + " to " + row.target +
+                 (row.target_exists ? "" : ", dangling") + (row.plain_twin ? ", a twin beside" : ""));
+    new_run();
+    const std::filesystem::path run_folder = enter_run_folder("run");
+    if (row.target_exists && !std::filesystem::exists(folder() / row.target))
+      std::ofstream(folder() / row.target) << "van mij";
+    std::filesystem::create_symlink(folder() / row.target, run_folder / row.link);
+    if (row.plain_twin) std::ofstream(run_folder / "Hulp.hlp") << "oud";
+    auto before = tree_of(folder());
+    before.erase("run/" + std::string(row.link));
+    before.erase("run/Hulp.hlp");
+    list_qso_and_leave();
+    run();
+    expect_no_error_box();
+    EXPECT_EQ(tree_of(folder()), before);
+    std::filesystem::current_path(folder());
+    std::filesystem::remove_all(run_folder);
+    std::filesystem::remove(folder() / "elders.txt");
   }
 }
 

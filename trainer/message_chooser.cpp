@@ -146,7 +146,9 @@ Next message_chooser() {
   trainer.morsetxt_folder = trainer.current_dir + "\\morsetxt";
   ArmedHandler preparing(handler_listing_file);
   // No listing file is left from before: the command writes a fresh one.
-  file_open(listing_file, FileMode::append, prepare_file_number);
+  // The file is our own: whatever stood at its name, a link too, is
+  // replaced, never written through.
+  file_open(listing_file, FileMode::scratch, prepare_file_number);
   file_close(prepare_file_number);
   file_kill(listing_file);
   show_status_line(listing_running_hint);
