@@ -187,7 +187,10 @@ std::string summary(long files, unsigned long long file_bytes, long folders,
 
 void run_dir(const InterpreterCommand& command, int out) {
   if (out < 0) return;  // no window to show it in
-  write_all(out, dir_listing(command.words.empty() ? "" : command.words[0]));
+  // A listing cut short by a full disk would read as a shorter one, its
+  // last items taken for the summary: all of it, or an empty file.
+  if (write_all(out, dir_listing(command.words.empty() ? "" : command.words[0]))) return;
+  [[maybe_unused]] int emptied = ftruncate(out, 0);
 }
 
 void run_start(const InterpreterCommand& command, const ProgramStarter& start) {

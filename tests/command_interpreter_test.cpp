@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/short_names.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scenario.h"
 
 namespace fs = std::filesystem;
@@ -352,6 +353,30 @@ TEST_F(FolderTest, MissingFolderGivesAnEmptiedListingFile) {
   EXPECT_FALSE(fs::exists("hulp.hlp") && !fs::equivalent("hulp.hlp", "Hulp.hlp"));
   EXPECT_EQ(read_file("Hulp.hlp"), "");
   EXPECT_TRUE(read_fields("HULP.HLP").empty());  // the first read is past the end
+}
+
+// A listing cut short would have its last items read as its summary: a
+// failed write leaves the file empty, as for a folder that is not there.
+TEST_F(FolderTest, ListingCutShortByAFullDiskLeavesAnEmptyFile) {
+  fs::create_directory("Morsetxt");
+  for (int n = 1; n <= 9; ++n) write_file("Morsetxt/bericht " + std::to_string(n) + ".txt", "cq");
+  const size_t whole = dir_listing("Morsetxt").size();
+  for (size_t room : {size_t{0}, whole / 2, whole - 20}) {
+    SCOPED_TRACE(room);
+    write_file("Hulp.hlp", "oud");
+    {
+      FullDisk full(room);
+      shell_run_options("cmd /r Dir Morsetxt /-n > Hulp.hlp");
+    }
+    EXPECT_EQ(read_file("Hulp.hlp"), "");
+  }
+  {
+    FullDisk full(whole + 20);
+    shell_run_options("cmd /r Dir Morsetxt /-n > Hulp.hlp");
+  }
+  std::vector<std::string> fields = read_fields("Hulp.hlp");
+  ASSERT_EQ(fields.size(), 4u + 11u + 2u);
+  EXPECT_EQ(fields.back().substr(fields.back().size() - 10), "bytes vrij");
 }
 
 TEST_F(FolderTest, FileTableOpensAnEntryThroughItsShortName) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/text_screen.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/messages_fixture.h"
 
 namespace {
@@ -505,6 +507,26 @@ TEST_F(ChooserScenario, MissingMessagesFolderListsNothing) {
     expect_hint("Er is niets aanwezig.");
     EXPECT_FALSE(has_file("Hulp.hlp"));
     EXPECT_EQ(error_target, 0);
+    press("Enter");
+  });
+  step("full menu", [&] { EXPECT_TRUE(at_full_menu()); });
+  run();
+  expect_no_error_box();
+}
+
+// A listing that the disk cut short offers nothing, rather than its first
+// items with the last two taken for its summary.
+TEST_F(ChooserScenario, ListingCutShortByAFullDiskListsNothing) {
+  for (int n = 1; n <= 9; ++n) write_file("Morsetxt/bericht " + std::to_string(n) + ".txt", "cq");
+  device.on_command([](const std::string& command, bool) {
+    FullDisk full(700);  // room for the heading and a few items
+    return command_run(command, ProgramStarters{});
+  });
+  keys("F5");
+  keys("A");
+  step("nothing listed", [&] {
+    expect_hint("Er is niets aanwezig.");
+    EXPECT_FALSE(has_file("Hulp.hlp"));
     press("Enter");
   });
   step("full menu", [&] { EXPECT_TRUE(at_full_menu()); });
