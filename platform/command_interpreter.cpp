@@ -1,6 +1,5 @@
 #include "command_interpreter.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>

@@ -64,30 +64,9 @@ ShortName numbered(const ShortName& stem, int number) {
   return {stem.base.substr(0, prefix) + tail, stem.extension};
 }
 
-}  // namespace
-
-bool listing_order(const std::string& a, const std::string& b) {
-  std::string la = ascii_lower(a), lb = ascii_lower(b);
-  if (la != lb) return la < lb;
-  return a < b;
-}
-
-std::vector<size_t> in_listing_order(const std::vector<std::string>& names) {
-  // The lower-cased names once, not once per comparison.
-  std::vector<std::string> lowered;
-  lowered.reserve(names.size());
-  for (const std::string& name : names) lowered.push_back(ascii_lower(name));
-  std::vector<size_t> order(names.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    if (lowered[a] != lowered[b]) return lowered[a] < lowered[b];
-    return names[a] < names[b];
-  });
-  return order;
-}
-
-std::vector<ShortName> short_names(const std::vector<std::string>& names) {
-  std::vector<size_t> order = in_listing_order(names);
+// short_names, with the names' listing order known.
+std::vector<ShortName> short_names_in(const std::vector<std::string>& names,
+                                      const std::vector<size_t>& order) {
   std::vector<std::optional<ShortName>> found(names.size());
   std::unordered_set<std::string> taken;
   // Names that are short names already come first, so a generated name
@@ -118,9 +97,30 @@ std::vector<ShortName> short_names(const std::vector<std::string>& names) {
   return result;
 }
 
+}  // namespace
+
+std::vector<size_t> in_listing_order(const std::vector<std::string>& names) {
+  // The lower-cased names once, not once per comparison.
+  std::vector<std::string> lowered;
+  lowered.reserve(names.size());
+  for (const std::string& name : names) lowered.push_back(ascii_lower(name));
+  std::vector<size_t> order(names.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (lowered[a] != lowered[b]) return lowered[a] < lowered[b];
+    return names[a] < names[b];
+  });
+  return order;
+}
+
+std::vector<ShortName> short_names(const std::vector<std::string>& names) {
+  return short_names_in(names, in_listing_order(names));
+}
+
 FolderNames::FolderNames(const std::vector<std::string>& names) {
-  std::vector<ShortName> shorts = short_names(names);
-  for (size_t i : in_listing_order(names)) {
+  std::vector<size_t> order = in_listing_order(names);
+  std::vector<ShortName> shorts = short_names_in(names, order);
+  for (size_t i : order) {
     names_.push_back(names[i]);
     shorts_.push_back(shorts[i]);
   }

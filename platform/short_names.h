@@ -19,9 +19,8 @@ struct ShortName {
 // lowest number that is free in the folder, counted in listing order.
 std::vector<ShortName> short_names(const std::vector<std::string>& names);
 
-// The order of a folder listing: without regard to case, then byte order.
-bool listing_order(const std::string& a, const std::string& b);
-// The positions of `names` in listing order.
+// The positions of `names` in the order of a folder listing: without regard
+// to case, then byte order.
 std::vector<size_t> in_listing_order(const std::vector<std::string>& names);
 
 // The entries of one folder in listing order, each with its short name.
