@@ -1,7 +1,5 @@
 #include "command_interpreter.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -161,19 +159,6 @@ std::string entry_line(const std::string& base, const std::string& extension,
          changed_at(st.st_mtime) + " " + readable(long_name) + "\r\n";
 }
 
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;
-  while (dirent* e = readdir(dir)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end(), listing_order);
-  return names;
-}
-
 std::string heading(const std::string& folder) {
   struct statvfs vfs {};
   statvfs(folder.c_str(), &vfs);
@@ -201,7 +186,10 @@ std::string summary(long files, unsigned long long file_bytes, long folders,
 
 void run_dir(const InterpreterCommand& command, int out) {
   if (out < 0) return;  // no window to show it in
-  write_all(out, dir_listing(command.words.empty() ? "" : command.words[0]));
+  // A listing cut short by a full disk would read as a shorter one, its
+  // last items taken for the summary: all of it, or an empty file.
+  if (write_all(out, dir_listing(command.words.empty() ? "" : command.words[0]))) return;
+  [[maybe_unused]] int emptied = ftruncate(out, 0);
 }
 
 void run_start(const InterpreterCommand& command, const ProgramStarter& start) {
@@ -244,13 +232,12 @@ InterpreterCommand interpreter_parse(const std::string& parameters) {
 void interpreter_run(const std::string& parameters, const ProgramStarter& start) {
   InterpreterCommand command = interpreter_parse(parameters);
   if (command.verb == InterpreterVerb::none) return;
-  // The output file is created or emptied before the command runs; when it
-  // cannot be, the command does not run.
+  // The output file is a new one before the command runs, in place of
+  // whatever stood at its name, so nothing is written through a link there;
+  // when it cannot be made, the command does not run.
   int out = -1;
   if (!command.redirection.empty()) {
-    std::string real = file_resolve_path(command.redirection);
-    do out = open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (out < 0 && errno == EINTR);
+    out = create_in_place(file_resolve_path(command.redirection));
     if (out < 0) return;
   }
   switch (command.verb) {
@@ -285,8 +272,10 @@ std::string dir_listing(const std::string& folder) {
     text += entry_line(dot, "", dot_st, dot);
     ++folders;
   }
-  std::vector<std::string> names = names_in(real);
-  std::vector<ShortName> shorts = short_names(names);
+  // The names and short names the file table opens them by.
+  std::shared_ptr<const FolderNames> entries = file_folder_names(real);
+  const std::vector<std::string>& names = entries->names();
+  const std::vector<ShortName>& shorts = entries->shorts();
   for (size_t i = 0; i < names.size(); ++i) {
     struct stat entry;
     if (!entry_stat(real + "/" + names[i], entry)) continue;  // gone meanwhile

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,10 @@ bool entry_exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// Names in a folder, sorted, without "." and "..".
-std::vector<std::string> folder_entries(const std::string& folder) {
+// ---- Folders ----------------------------------------------------------------
+
+// The names in a folder as the system gives them, without "." and "..".
+std::vector<std::string> read_folder(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return names;
@@ -98,23 +101,53 @@ std::vector<std::string> folder_entries(const std::string& folder) {
     if (name != "." && name != "..") names.push_back(name);
   }
   closedir(dir);
-  std::sort(names.begin(), names.end());
   return names;
 }
 
+// A folder as it was last read, and its entries with their short names.
+struct FolderScan {
+  std::string folder;
+  std::vector<std::string> read;
+  std::shared_ptr<const FolderNames> names;
+};
+
+// The last folders read, most recent first. Short names follow from a
+// folder's names alone, so a reading that finds the names of the last one
+// keeps them: a large folder is numbered once, not at every open.
+struct FolderScans {
+  std::vector<FolderScan> recent;
+};
+
+FolderScans folder_scans;
+constexpr size_t kept_folder_scans = 8;
+
+std::shared_ptr<const FolderNames> scan_folder(const std::string& folder) {
+  std::vector<std::string> read = read_folder(folder);
+  std::vector<FolderScan>& recent = folder_scans.recent;
+  auto last = std::find_if(recent.begin(), recent.end(),
+                           [&](const FolderScan& scan) { return scan.folder == folder; });
+  FolderScan scan;
+  if (last != recent.end()) {
+    scan = std::move(*last);
+    recent.erase(last);
+  }
+  if (!scan.names || scan.read != read) {
+    scan.names = std::make_shared<const FolderNames>(read);
+    scan.folder = folder;
+    scan.read = std::move(read);
+  }
+  recent.insert(recent.begin(), std::move(scan));
+  if (recent.size() > kept_folder_scans) recent.pop_back();
+  return recent.front().names;
+}
+
 // The entry of `folder` that `part` names: the exact spelling when it exists,
-// else the first (in byte order) that matches without regard to case, else
-// the one whose short name it is, else `part` itself, so a new file keeps
-// the case it was given.
+// else the one FolderNames::match gives, else `part` itself, so a new file
+// keeps the case it was given.
 std::string match_entry(const std::string& folder, const std::string& part) {
   if (part == "." || part == ".." || entry_exists(join(folder, part))) return part;
-  std::vector<std::string> names = folder_entries(folder);
-  for (const std::string& name : names)
-    if (ascii_same_ignoring_case(name, part)) return name;
-  std::vector<ShortName> shorts = short_names(names);
-  for (size_t i = 0; i < names.size(); ++i)
-    if (ascii_same_ignoring_case(shorts[i].text(), part)) return names[i];
-  return part;
+  const std::string* found = scan_folder(folder)->match(part);
+  return found ? *found : part;
 }
 
 std::string resolve_parts(const ProgramPath& p, size_t count) {
@@ -182,7 +215,8 @@ int open_flags(FileMode mode) {
   switch (mode) {
     case FileMode::input: return O_RDONLY;
     case FileMode::output:
-    case FileMode::replace: return O_WRONLY | O_CREAT | O_TRUNC;
+    case FileMode::replace:
+    case FileMode::scratch: return O_WRONLY | O_CREAT | O_TRUNC;
     case FileMode::append: return O_WRONLY | O_CREAT | O_APPEND;
     case FileMode::binary: return O_RDWR | O_CREAT;
   }
@@ -248,6 +282,10 @@ int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f)
 // Opens the real file; returns the descriptor or an error number (negative).
 int open_real_file(const ProgramPath& p, FileMode mode, OpenFile& f) {
   std::string real = resolve_parts(p, p.parts.size());
+  if (mode == FileMode::scratch) {
+    int fd = create_in_place(real);
+    return fd < 0 ? -open_error_number(errno, p, mode) : fd;
+  }
   if (is_other_than_plain_file(real)) return refused_as_folder(p, mode);
   if (mode == FileMode::replace) return open_replacement(p, real, f);
   // Non-blocking, in case a pipe took the file's place since the test above.
@@ -413,7 +451,7 @@ std::vector<std::string> files_to_kill(const ProgramPath& p, const std::string& 
     return found;
   }
   if (pattern == "*.*") pattern = "*";  // also names without a dot
-  for (const std::string& name : folder_entries(folder)) {
+  for (const std::string& name : scan_folder(folder)->names()) {
     std::string real = join(folder, name);
     if (matches_pattern(name.c_str(), pattern.c_str()) && is_plain_file(real, st))
       found.push_back(real);
@@ -422,6 +460,10 @@ std::vector<std::string> files_to_kill(const ProgramPath& p, const std::string& 
 }
 
 }  // namespace
+
+std::shared_ptr<const FolderNames> file_folder_names(const std::string& real_folder) {
+  return scan_folder(real_folder);
+}
 
 std::string file_resolve_path(const std::string& path) {
   ProgramPath p = split_path(path);
@@ -466,7 +508,8 @@ double file_input_number(int file_number, std::source_location loc) {
 void file_print(int file_number, const std::string& item, bool line_end, std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return;
-  OpenFile* f = file_for(file_number, {FileMode::output, FileMode::append, FileMode::replace});
+  OpenFile* f = file_for(file_number,
+                         {FileMode::output, FileMode::append, FileMode::replace, FileMode::scratch});
   if (!f) return;
   if (!write_all(f->fd, line_end ? item + "\r\n" : item)) {
     f->write_failed = true;
@@ -497,7 +540,7 @@ long file_length(int file_number, std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return 0;
   OpenFile* f = file_for(file_number, {FileMode::input, FileMode::output, FileMode::append,
-                                       FileMode::binary, FileMode::replace});
+                                       FileMode::binary, FileMode::replace, FileMode::scratch});
   struct stat st;
   if (!f || fstat(f->fd, &st) != 0) return 0;
   return long(st.st_size);

@@ -1,13 +1,19 @@
 #pragma once
 // The file table. Paths may use "\" or "/"; every component matches without
 // regard to case; a new file keeps the case it was given.
+#include <memory>
 #include <source_location>
 #include <string>
+
+#include "short_names.h"
 
 // replace: written like output, but beside the old file, which it takes the
 // place of at file_close only when every write succeeded; a failed or
 // interrupted write leaves the old file as it was.
-enum class FileMode { input, output, append, binary, replace };
+// scratch: a short-lived file of the program's own, written like output: a
+// new plain file takes the place of whatever stands at the name (a link is
+// replaced, never followed; a folder stays and the open fails).
+enum class FileMode { input, output, append, binary, replace, scratch };
 
 void file_open(const std::string& path, FileMode mode, int file_number,
                std::source_location loc = std::source_location::current());
@@ -35,6 +41,10 @@ bool file_eof(int file_number, std::source_location loc = std::source_location::
 // The real path on disk for a program path (case-insensitive match of the
 // existing components), for devices and tests.
 std::string file_resolve_path(const std::string& path);
+// The entries of a folder on disk (a path file_resolve_path gave) in
+// listing order with their short names: what the file table matches names
+// against, and so what a listing of the folder must show.
+std::shared_ptr<const FolderNames> file_folder_names(const std::string& real_folder);
 // Closes every file outside the error rules (platform_attach and the end of
 // the program, which a failed step or a stop request must not skip). A
 // replace-mode file still open then was not finished: the old one stays.

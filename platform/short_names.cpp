@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "ascii_case.h"
 
@@ -63,32 +64,26 @@ ShortName numbered(const ShortName& stem, int number) {
   return {stem.base.substr(0, prefix) + tail, stem.extension};
 }
 
-}  // namespace
-
-bool listing_order(const std::string& a, const std::string& b) {
-  std::string la = ascii_lower(a), lb = ascii_lower(b);
-  if (la != lb) return la < lb;
-  return a < b;
-}
-
-std::vector<ShortName> short_names(const std::vector<std::string>& names) {
-  std::vector<size_t> order(names.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(),
-            [&](size_t a, size_t b) { return listing_order(names[a], names[b]); });
-
+// short_names, with the names' listing order known.
+std::vector<ShortName> short_names_in(const std::vector<std::string>& names,
+                                      const std::vector<size_t>& order) {
   std::vector<std::optional<ShortName>> found(names.size());
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
   // Names that are short names already come first, so a generated name
   // never takes one of them; of "qso.txt" and "QSO.TXT" only the first.
   for (size_t i : order) {
     std::optional<ShortName> own = own_short_name(names[i]);
     if (own && taken.insert(own->text()).second) found[i] = own;
   }
+  // The numbered names of a stem depend only on its first six characters
+  // and its extension. The numbers below a stem's next one are all taken,
+  // and stay so: each stem's search goes on where its last one ended.
+  std::unordered_map<std::string, int> next_number;
   for (size_t i : order) {
     if (found[i]) continue;
     ShortName stem = stem_of(names[i]);
-    for (int number = 1;; ++number) {
+    int& number = next_number[stem.base.substr(0, numbered_prefix) + "." + stem.extension];
+    for (number = std::max(number, 1);; ++number) {
       ShortName candidate = numbered(stem, number);
       if (taken.insert(candidate.text()).second) {
         found[i] = candidate;
@@ -97,6 +92,48 @@ std::vector<ShortName> short_names(const std::vector<std::string>& names) {
     }
   }
   std::vector<ShortName> result;
+  result.reserve(names.size());
   for (auto& f : found) result.push_back(*f);
   return result;
+}
+
+}  // namespace
+
+std::vector<size_t> in_listing_order(const std::vector<std::string>& names) {
+  // The lower-cased names once, not once per comparison.
+  std::vector<std::string> lowered;
+  lowered.reserve(names.size());
+  for (const std::string& name : names) lowered.push_back(ascii_lower(name));
+  std::vector<size_t> order(names.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (lowered[a] != lowered[b]) return lowered[a] < lowered[b];
+    return names[a] < names[b];
+  });
+  return order;
+}
+
+std::vector<ShortName> short_names(const std::vector<std::string>& names) {
+  return short_names_in(names, in_listing_order(names));
+}
+
+FolderNames::FolderNames(const std::vector<std::string>& names) {
+  std::vector<size_t> order = in_listing_order(names);
+  std::vector<ShortName> shorts = short_names_in(names, order);
+  for (size_t i : order) {
+    names_.push_back(names[i]);
+    shorts_.push_back(shorts[i]);
+  }
+  for (size_t i = 0; i < names_.size(); ++i) {
+    by_lower_name_.emplace(ascii_lower(names_[i]), i);  // keeps the first
+    by_short_name_.emplace(shorts_[i].text(), i);
+  }
+}
+
+const std::string* FolderNames::match(const std::string& part) const {
+  auto by_name = by_lower_name_.find(ascii_lower(part));
+  if (by_name != by_lower_name_.end()) return &names_[by_name->second];
+  auto by_short = by_short_name_.find(ascii_upper(part));
+  if (by_short != by_short_name_.end()) return &names_[by_short->second];
+  return nullptr;
 }

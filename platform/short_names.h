@@ -1,7 +1,9 @@
 #pragma once
 // 8.3 short names of the entries of a folder: the folder listing shows them
 // and the file table accepts them in place of the long names.
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct ShortName {
@@ -17,5 +19,25 @@ struct ShortName {
 // lowest number that is free in the folder, counted in listing order.
 std::vector<ShortName> short_names(const std::vector<std::string>& names);
 
-// The order of a folder listing: without regard to case, then byte order.
-bool listing_order(const std::string& a, const std::string& b);
+// The positions of `names` in the order of a folder listing: without regard
+// to case, then byte order.
+std::vector<size_t> in_listing_order(const std::vector<std::string>& names);
+
+// The entries of one folder in listing order, each with its short name.
+class FolderNames {
+ public:
+  explicit FolderNames(const std::vector<std::string>& names);
+  const std::vector<std::string>& names() const { return names_; }
+  const std::vector<ShortName>& shorts() const { return shorts_; }
+  // The entry a name that is not spelled exactly as on disk stands for: the
+  // first in listing order that it matches without regard to case, else
+  // the one whose short name it is; nullptr when none. Twins that differ
+  // only in case so resolve to the first of them that a listing shows.
+  const std::string* match(const std::string& part) const;
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<ShortName> shorts_;
+  std::unordered_map<std::string, size_t> by_lower_name_;  // the first of twins
+  std::unordered_map<std::string, size_t> by_short_name_;  // upper case
+};

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/short_names.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scenario.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +143,53 @@ TEST(ShortNames, NumbersFromTenShortenThePrefix) {
   EXPECT_EQ(shorts[10].text(), "VERSLA~3.TXT");
   EXPECT_EQ(shorts[7].text(), "VERSL~10.TXT");  // "verslag 8.txt"
   EXPECT_EQ(shorts[8].text(), "VERSL~11.TXT");
+}
+
+// One folder where every rule of the numbering counts: a short name that a
+// file already holds, numbers past 9 that two stems of one five-character
+// prefix share, a sequence of its own per extension, and two spellings of
+// one short name. Given out of order, as a folder is read.
+TEST(ShortNames, AssignmentInAFolderOfSharedPrefixes) {
+  const std::pair<const char*, const char*> assigned[] = {
+      {"Bericxt 9.txt", "BERIC~14.TXT"},   // ~10 to ~13 went to "Bericht"
+      {"Bericht 5.txt", "BERICH~9.TXT"},   {"qso.txt", "QSO~1.TXT"},
+      {"Bericht 1.txt", "BERICH~1.TXT"},   {"Bericht 10.txt", "BERICH~2.TXT"},
+      {"BERICH~3.TXT", "BERICH~3.TXT"},    {"Bericht 11.txt", "BERICH~4.TXT"},
+      {"Bericht 12.txt", "BERICH~5.TXT"},  {"Bericht 2.txt", "BERICH~6.TXT"},
+      {"Bericht 3.txt", "BERICH~7.TXT"},   {"Bericht 4.txt", "BERICH~8.TXT"},
+      {"Bericht 6.txt", "BERIC~10.TXT"},   {"Bericht 7.txt", "BERIC~11.TXT"},
+      {"Bericht 8.txt", "BERIC~12.TXT"},   {"Bericht 9.txt", "BERIC~13.TXT"},
+      {"Bericxt 1.txt", "BERICX~1.TXT"},   {"Bericxt 10.txt", "BERICX~2.TXT"},
+      {"Bericxt 2.txt", "BERICX~3.TXT"},   {"Bericxt 3.txt", "BERICX~4.TXT"},
+      {"Bericxt 4.txt", "BERICX~5.TXT"},   {"Bericxt 5.txt", "BERICX~6.TXT"},
+      {"Bericxt 6.txt", "BERICX~7.TXT"},   {"Bericxt 7.txt", "BERICX~8.TXT"},
+      {"Bericxt 8.txt", "BERICX~9.TXT"},   {"Bericht 1.doc", "BERICH~1.DOC"},
+      {"QSO.TXT", "QSO.TXT"},
+  };
+  std::vector<std::string> names;
+  for (const auto& [name, short_name] : assigned) names.push_back(name);
+  std::vector<ShortName> shorts = short_names(names);
+  ASSERT_EQ(shorts.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(shorts[i].text(), assigned[i].second) << names[i];
+}
+
+// 3000 names of one stem number straight on, the prefix shortening at
+// ~10, ~100 and ~1000 so the base stays eight long.
+TEST(ShortNames, ThreeThousandNamesOfOneStem) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= 3000; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Bericht nummer %05d.txt", n);
+    names.push_back(name);
+  }
+  std::vector<ShortName> shorts = short_names(names);
+  for (int n = 1; n <= 3000; ++n) {
+    std::string tail = "~" + std::to_string(n);
+    std::string expected = std::string("BERICH").substr(0, std::min<size_t>(6, 8 - tail.size())) +
+                           tail + ".TXT";
+    ASSERT_EQ(shorts[static_cast<size_t>(n - 1)].text(), expected) << names[n - 1];
+  }
 }
 
 // ---- On a real folder ----------------------------------------------------------
@@ -307,6 +355,30 @@ TEST_F(FolderTest, MissingFolderGivesAnEmptiedListingFile) {
   EXPECT_TRUE(read_fields("HULP.HLP").empty());  // the first read is past the end
 }
 
+// A listing cut short would have its last items read as its summary: a
+// failed write leaves the file empty, as for a folder that is not there.
+TEST_F(FolderTest, ListingCutShortByAFullDiskLeavesAnEmptyFile) {
+  fs::create_directory("Morsetxt");
+  for (int n = 1; n <= 9; ++n) write_file("Morsetxt/bericht " + std::to_string(n) + ".txt", "cq");
+  const size_t whole = dir_listing("Morsetxt").size();
+  for (size_t room : {size_t{0}, whole / 2, whole - 20}) {
+    SCOPED_TRACE(room);
+    write_file("Hulp.hlp", "oud");
+    {
+      FullDisk full(room);
+      shell_run_options("cmd /r Dir Morsetxt /-n > Hulp.hlp");
+    }
+    EXPECT_EQ(read_file("Hulp.hlp"), "");
+  }
+  {
+    FullDisk full(whole + 20);
+    shell_run_options("cmd /r Dir Morsetxt /-n > Hulp.hlp");
+  }
+  std::vector<std::string> fields = read_fields("Hulp.hlp");
+  ASSERT_EQ(fields.size(), 4u + 11u + 2u);
+  EXPECT_EQ(fields.back().substr(fields.back().size() - 10), "bytes vrij");
+}
+
 TEST_F(FolderTest, FileTableOpensAnEntryThroughItsShortName) {
   fs::create_directories("Morsetxt/Archief");
   write_file("Morsetxt/Mijn bericht.txt", "een");
@@ -329,6 +401,62 @@ TEST_F(FolderTest, FileTableOpensAnEntryThroughItsShortName) {
   }
   EXPECT_EQ(error_of([] { file_open("Morsetxt\\ARCHIEF", FileMode::input, 1); }), 70);
   EXPECT_EQ(error_of([] { file_open("Morsetxt\\MIJNBE~3.TXT", FileMode::input, 1); }), 53);
+}
+
+// The output file of "> FILE" is a new plain file in place of whatever
+// stands at its name: a link there, dangling or not, is never written
+// through.
+TEST_F(FolderTest, RedirectionReplacesALinkAndNeverWritesThroughIt) {
+  fs::create_directory("Morsetxt");
+  fs::create_directory("elders");
+  write_file("elders/van mij.txt", "van mij");
+  const char* targets[] = {"elders/van mij.txt", "elders/nieuw.txt", "elders"};
+  for (const char* target : targets) {
+    SCOPED_TRACE(target);
+    fs::create_symlink(target, "hulp.hlp");
+    interpreter_run("/r Dir Morsetxt /-n > Hulp.hlp", {});
+    EXPECT_EQ(fs::symlink_status("hulp.hlp").type(), fs::file_type::regular);
+    EXPECT_NE(read_file("hulp.hlp").find("Map van"), std::string::npos);
+    EXPECT_EQ(read_file("elders/van mij.txt"), "van mij");
+    EXPECT_FALSE(fs::exists("elders/nieuw.txt"));
+    fs::remove("hulp.hlp");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 2);  // nothing left beside
+}
+
+// Twins that differ only in case: through any spelling of the folder, DIR
+// lists the entries that the file table then opens by the listed names.
+TEST_F(FolderTest, ListingAndFileTableResolveTwinsAlike) {
+  const char* files[] = {"MORSETXT/QSO.TXT", "MORSETXT/Qso.txt", "MORSETXT/qso.txt",
+                         "MORSETXT/Mijn bericht.txt", "MORSETXT/mijn bericht.txt",
+                         "morsetxt/qso.txt", "morsetxt/ander.txt"};
+  for (const char* file : files) {
+    fs::create_directories(fs::path(file).parent_path());
+    write_file(file, file);  // each holds its own path
+  }
+  const std::string spellings[] = {"Morsetxt", "MORSETXT", "morsetxt", "\\MorseTXT",
+                                   folder_ + "\\morseTXT"};
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    std::string real = file_resolve_path(spelling);
+    std::string folder_name = fs::path(real).filename().string();
+    std::istringstream listing(dir_listing(spelling));
+    int items = 0;
+    for (std::string line; std::getline(listing, line);) {
+      line.pop_back();  // the CR
+      if (line.size() < 40 || line[0] == ' ' || line[0] == '.') continue;
+      std::string base = line.substr(0, 8), extension = line.substr(9, 3);
+      base.erase(base.find_last_not_of(' ') + 1);
+      extension.erase(extension.find_last_not_of(' ') + 1);
+      std::string short_name = extension.empty() ? base : base + "." + extension;
+      SCOPED_TRACE(line);
+      file_open(spelling + "\\" + short_name, FileMode::input, 1);
+      EXPECT_EQ(file_input_string(1), folder_name + "/" + line.substr(40));
+      file_close(1);
+      ++items;
+    }
+    EXPECT_EQ(items, folder_name == "morsetxt" ? 2 : 5);
+  }
 }
 
 // ---- Starting programs -----------------------------------------------------------
@@ -423,12 +551,14 @@ TEST_F(FolderTest, TrainerLinesStartNoProgramOfTheirWords) {
   fs::path cd_line_path = "cd/" + cwd_without_root;
   fs::create_directories(cd_line_program.parent_path());
   fs::create_directories(cd_line_path.parent_path());
-  std::vector<fs::path> decoys = {"bin/start", "bin/cmd", "bin/CMD", "bin/Write.exe",
+  std::vector<fs::path> decoys = {"bin/start", "bin/cmd", "bin/CMD", "bin/Write.exe", "bin/cd",
                                   "start",     "cmd",     cd_line_program, cd_line_path};
   for (const fs::path& decoy : decoys) write_program(decoy, ": > " + folder_ + "/ran\n");
   setenv("PATH", (folder_ + "/bin:.:").c_str(), 1);
 
   const std::string lines[] = {
+      "cmd /r Dir Morsetxt /-n > Hulp.hlp",
+      "cd .",
       "cmd /r Dir \"" + folder_ + "\\morsetxt\" /-n > hulp.hlp",
       "cmd /r Dir " + folder_ + "\\morsetxt /-n > hulp.hlp",
       "cd\\" + cwd_without_root,
@@ -442,7 +572,7 @@ TEST_F(FolderTest, TrainerLinesStartNoProgramOfTheirWords) {
     EXPECT_TRUE(command_run(line, command_real_starters()));
     EXPECT_FALSE(fs::exists("ran"));
   }
-  EXPECT_NE(read_file("hulp.hlp").find("Map van"), std::string::npos);
+  EXPECT_NE(read_file("Hulp.hlp").find("Map van"), std::string::npos);
   // Yet the decoys do run when a program of that name is started.
   EXPECT_TRUE(command_spawn_and_wait({"start"}));
   EXPECT_TRUE(fs::exists("ran"));

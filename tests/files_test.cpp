@@ -353,6 +353,42 @@ TEST_F(FilesTest, ReplaceKeepsThePermissionAndALink) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+TEST_F(FilesTest, ScratchFileTakesThePlaceOfWhateverStandsAtItsName) {
+  struct Row {
+    const char* name;
+    std::function<void()> make;  // what stands at "Hulp.hlp" before
+    int error;
+  } rows[] = {
+      {"nothing", [] {}, 0},
+      {"an old file", [] { write_file("Hulp.hlp", "oud"); }, 0},
+      {"a link to a file elsewhere", [] { fs::create_symlink("elders/van mij.txt", "Hulp.hlp"); }, 0},
+      {"a dangling link", [] { fs::create_symlink("elders/nieuw.txt", "Hulp.hlp"); }, 0},
+      {"a link to a folder", [] { fs::create_symlink("elders", "Hulp.hlp"); }, 0},
+      {"a pipe", [] { mkfifo("Hulp.hlp", 0644); }, 0},
+      {"a folder", [] { fs::create_directory("Hulp.hlp"); }, 70},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::create_directory("elders");
+    write_file("elders/van mij.txt", "van mij");
+    row.make();
+    EXPECT_EQ(raised([] { file_open("Hulp.hlp", FileMode::scratch, 5); }), row.error);
+    EXPECT_EQ(raised([] { file_print(5, "lijst"); }), row.error ? 52 : 0);
+    file_close(5);
+    // Only the name itself changed, and nothing is left beside it.
+    EXPECT_EQ(names_in("."), (std::set<std::string>{"Hulp.hlp", "elders"}));
+    EXPECT_EQ(names_in("elders"), std::set<std::string>{"van mij.txt"});
+    EXPECT_EQ(read_file("elders/van mij.txt"), "van mij");
+    if (!row.error) {
+      // Never read a pipe: without a writer that would wait for good.
+      ASSERT_EQ(fs::symlink_status("Hulp.hlp").type(), fs::file_type::regular);
+      EXPECT_EQ(read_file("Hulp.hlp"), "lijst\r\n");
+    }
+    fs::remove_all("Hulp.hlp");
+    fs::remove_all("elders");
+  }
+}
+
 TEST_F(FilesTest, PipesDevicesAndSocketsAreRefusedAtOnce) {
   // A pipe without a writer would block an open for input for good.
   ASSERT_EQ(mkfifo("pipe", 0644), 0);

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/text_screen.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/messages_fixture.h"
 
 namespace {
@@ -380,6 +384,28 @@ class ChooserScenario : public MessagesScenario {
     fix_listing_times();
     return items;
   }
+  // A run folder of that name inside the test's folder, with the font and
+  // "Morsetxt/qso.txt", made the working folder.
+  std::filesystem::path enter_run_folder(const std::string& name) {
+    const std::filesystem::path run_folder = folder() / name;
+    std::filesystem::create_directories(run_folder / "Morsetxt");
+    std::filesystem::copy_file(folder() / "Lucon.ttf", run_folder / "Lucon.ttf");
+    std::ofstream(run_folder / "Morsetxt" / "qso.txt") << "cq";
+    std::filesystem::current_path(run_folder);
+    return run_folder;
+  }
+  // F5 and A: the list offers ".", ".." and qso.txt; Escape leaves it.
+  void list_qso_and_leave() {
+    keys("F5");
+    keys("A");
+    step("list", [&] {
+      EXPECT_EQ(trainer.listing_count, 3);
+      EXPECT_EQ(trainer.folder_listing[3].substr(0, 12), "QSO     .TXT");
+      press("Esc");
+    });
+    step("messages screen", [&] { EXPECT_TRUE(at_messages_screen()); });
+  }
+
   // ".." carries the time of the run folder, which the chooser itself changes.
   static void take_dotdot_from_the_list(std::vector<std::string>& items) {
     items[1] = trainer.folder_listing[2];
@@ -520,6 +546,26 @@ TEST_F(ChooserScenario, MissingMessagesFolderListsNothing) {
   expect_no_error_box();
 }
 
+// A listing that the disk cut short offers nothing, rather than its first
+// items with the last two taken for its summary.
+TEST_F(ChooserScenario, ListingCutShortByAFullDiskListsNothing) {
+  for (int n = 1; n <= 9; ++n) write_file("Morsetxt/bericht " + std::to_string(n) + ".txt", "cq");
+  device.on_command([](const std::string& command, bool) {
+    FullDisk full(700);  // room for the heading and a few items
+    return command_run(command, ProgramStarters{});
+  });
+  keys("F5");
+  keys("A");
+  step("nothing listed", [&] {
+    expect_hint("Er is niets aanwezig.");
+    EXPECT_FALSE(has_file("Hulp.hlp"));
+    press("Enter");
+  });
+  step("full menu", [&] { EXPECT_TRUE(at_full_menu()); });
+  run();
+  expect_no_error_box();
+}
+
 TEST_F(ChooserScenario, WorkingFolderWhereTheListingFileCannotBeMadeShowsTheDriveError) {
   // A folder in the place of the listing file: it cannot be opened for
   // writing, as in a working folder that may not be written.
@@ -584,11 +630,137 @@ TEST_F(ChooserScenario, EscapeGoesBackToTheMessagesScreenWithTheMessageUnchanged
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].text, listing_command());
     EXPECT_EQ(runs[1].text, listing_command());
-    EXPECT_EQ(runs[2].text, "cd\\" + working_folder().substr(1));
+    EXPECT_EQ(runs[2].text, "cd .");
     EXPECT_TRUE(runs[2].flag);
   });
   run();
   expect_no_error_box();
+}
+
+// Folders and files whose names differ only in case, side by side: every
+// item the list offers loads the file that its line names.
+struct TwinCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // path in the run folder, bytes
+  std::vector<std::pair<std::string, std::string>> items;  // from item 3: long name, first word
+};
+
+TEST_F(ChooserScenario, WhatIsListedIsWhatIsLoaded) {
+  const std::string stale_listing = "a\r\nb\r\nc\r\nd\r\nOUD      TXT\r\ne\r\nf\r\n";
+  const TwinCase cases[] = {
+      {"twin folders, one spelled as the program spells it",
+       {{"Morsetxt/bericht.txt", "juist"}, {"morsetxt/bericht.txt", "fout"},
+        {"morsetxt/ander.txt", "ander"}},
+       {{"bericht.txt", "juist"}}},
+      {"twin folders, neither spelled so",
+       {{"MORSETXT/bericht.txt", "juist"}, {"morsetxt/bericht.txt", "fout"},
+        {"morsetxt/ander.txt", "ander"}},
+       {{"bericht.txt", "juist"}}},
+      {"twin files",
+       {{"Morsetxt/qso.txt", "klein"}, {"Morsetxt/QSO.TXT", "groot"},
+        {"Morsetxt/Qso.txt", "midden"}},
+       {{"QSO.TXT", "groot"}, {"Qso.txt", "midden"}, {"qso.txt", "klein"}}},
+      {"old listing files in three spellings",
+       {{"Morsetxt/qso.txt", "cq"}, {"HULP.HLP", stale_listing}, {"Hulp.hlp", stale_listing},
+        {"hulp.hlp", stale_listing}},
+       {{"qso.txt", "cq"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < c.items.size(); ++i) {
+      SCOPED_TRACE("item " + std::to_string(i + 3));
+      new_run();
+      for (const char* entry : {"Morsetxt", "morsetxt", "MORSETXT", "HULP.HLP", "Hulp.hlp", "hulp.hlp"})
+        remove_file(entry);
+      for (const auto& [path, bytes] : c.files) write_file(path, bytes);
+      load_item(static_cast<int>(i) + 3);
+      step("loaded", [&] {
+        EXPECT_TRUE(at_messages_screen());
+        EXPECT_EQ(trainer.listing_count, static_cast<float>(c.items.size() + 2));
+        const std::string& line = trainer.folder_listing[static_cast<int>(i) + 3];
+        const std::string& long_name = c.items[i].first;
+        ASSERT_GE(line.size(), long_name.size());
+        EXPECT_EQ(line.substr(line.size() - long_name.size()), long_name);
+        EXPECT_EQ(trainer.message_word_count, 1);
+        EXPECT_EQ(trainer.message_words[1], c.items[i].second);
+      });
+      run();
+      expect_no_error_box();
+    }
+  }
+}
+
+// Every file below `top` with its bytes, every folder as "<MAP>".
+std::map<std::string, std::string> tree_of(const std::filesystem::path& top) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    tree[entry.path().lexically_relative(top).string()] =
+        entry.is_directory() ? "<MAP>" : std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return tree;
+}
+
+// The run folder's own name never reaches a command: the listing lists
+// "Morsetxt", the "cd" of Escape does nothing, and no file is written or
+// emptied, in the run folder or beside it.
+TEST_F(ChooserScenario, NoCharacterOfTheRunFolderChangesACommand) {
+  const char* run_folders[] = {
+      "run>Lucon.ttf", "x\" >..\\victim.txt ", "zeg \"hoi\"", "a & b", "a|b",
+      "run ",          "..\\..\\boven",        "a,b,c,d,e",
+  };
+  for (const char* name : run_folders) {
+    SCOPED_TRACE(name);
+    new_run();
+    enter_run_folder(name);
+    const auto before = tree_of(folder());
+    list_qso_and_leave();
+    run();
+    expect_no_error_box();
+    EXPECT_EQ(tree_of(folder()), before);
+    std::vector<std::string> commands;
+    for (const auto& ran : device.events_of(DeviceEvent::Kind::run)) commands.push_back(ran.text);
+    EXPECT_EQ(commands, (std::vector<std::string>{listing_command(), "cd ."}));
+    std::filesystem::current_path(folder());
+  }
+}
+
+// The listing file is the program's own: a link at its name, to a file
+// outside the run folder or to none, is replaced and never written through.
+TEST_F(ChooserScenario, LinkAtTheListingFileIsNeverFollowed) {
+  struct Row {
+    const char* link;    // in the run folder
+    const char* target;  // in the test's folder, beside the run folder
+    bool target_exists;
+    bool plain_twin;  // an old listing "Hulp.hlp" beside the link
+  } rows[] = {
+      {"Hulp.hlp", "elders.txt", false, false},
+      {"Hulp.hlp", "elders.txt", true, false},
+      {"hulp.hlp", "elders.txt", false, false},
+      {"HULP.HLP", "elders.txt", true, false},
+      {"Hulp.hlp", "Morsetxt", true, false},  // a folder
+      {"hulp.hlp", "elders.txt", true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.link) + " to " + row.target +
+                 (row.target_exists ? "" : ", dangling") + (row.plain_twin ? ", a twin beside" : ""));
+    new_run();
+    const std::filesystem::path run_folder = enter_run_folder("run");
+    if (row.target_exists && !std::filesystem::exists(folder() / row.target))
+      std::ofstream(folder() / row.target) << "van mij";
+    std::filesystem::create_symlink(folder() / row.target, run_folder / row.link);
+    if (row.plain_twin) std::ofstream(run_folder / "Hulp.hlp") << "oud";
+    auto before = tree_of(folder());
+    before.erase("run/" + std::string(row.link));
+    before.erase("run/Hulp.hlp");
+    list_qso_and_leave();
+    run();
+    expect_no_error_box();
+    EXPECT_EQ(tree_of(folder()), before);
+    std::filesystem::current_path(folder());
+    std::filesystem::remove_all(run_folder);
+    std::filesystem::remove(folder() / "elders.txt");
+  }
 }
 
 struct LongItemCase {

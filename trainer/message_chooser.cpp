@@ -21,6 +21,16 @@ constexpr int item_width = 50;
 constexpr int hint_columns = 80;
 constexpr char selection_mark = '\xAF';
 
+// One spelling of each name throughout, so the rule for names that match
+// without regard to case finds the same entry in every step, also where
+// twins that differ only in case stand side by side.
+const std::string listing_file = "Hulp.hlp";
+// The run folder's path never enters a command: no byte of a folder's name
+// may be taken as a redirection or a quote. Relative paths name it instead;
+// the messages folder is spelled as the loader spells it.
+const std::string listing_command = "cmd /r Dir Morsetxt /-n > " + listing_file;
+const std::string back_to_run_folder_command = "cd .";
+
 const std::string escape_key(1, key_escape);
 const std::string enter_key(1, key_enter);
 const std::string nothing_listed_hint = "Er is niets aanwezig.";
@@ -62,7 +72,7 @@ std::string shown_part(int item) { return text_left(trainer.folder_listing[item]
 // Reads the listing until a read fails: normally error 62 at its end, which
 // runs listing_end_handler.
 [[noreturn]] void read_listing() {
-  file_open("Hulp.hlp", FileMode::input, listing_file_number);
+  file_open(listing_file, FileMode::input, listing_file_number);
   for (int heading = 1; heading <= heading_fields; ++heading)
     trainer.listing_line = file_input_string(listing_file_number);
   trainer.listing_count = 0;
@@ -136,20 +146,21 @@ Next message_chooser() {
   trainer.morsetxt_folder = trainer.current_dir + "\\morsetxt";
   ArmedHandler preparing(handler_listing_file);
   // No listing file is left from before: the command writes a fresh one.
-  file_open("Hulp.hlp", FileMode::append, prepare_file_number);
+  // The file is our own: whatever stood at its name, a link too, is
+  // replaced, never written through.
+  file_open(listing_file, FileMode::scratch, prepare_file_number);
   file_close(prepare_file_number);
-  file_kill("Hulp.hlp");
+  file_kill(listing_file);
   show_status_line(listing_running_hint);
   trainer.listing_count = 0;
   ArmedHandler reading(handler_listing_read);
-  // Quoted: the working folder may hold blanks.
-  shell_run_options("cmd /r Dir \"" + trainer.morsetxt_folder + "\" /-n > hulp.hlp");
+  shell_run_options(listing_command);
   read_listing();
 }
 
 Next listing_end_handler() {
   file_close_all();
-  if (file_exists("HULP.HLP")) file_kill("HULP.HLP");
+  if (file_exists(listing_file)) file_kill(listing_file);
   if (trainer.listing_count == 0) {
     show_status_line(nothing_listed_hint);
     wait_key(trainer.edit_text);
@@ -170,7 +181,7 @@ Next message_file_list() {
       const std::string& key = trainer.menu_key;
       if (key == escape_key) {
         text_page_copy(messages_screen_page, 0);
-        shell_run("cd\\" + trainer.current_dir_no_drive);
+        shell_run(back_to_run_folder_command);
         return Next::messages_screen;
       }
       if (key == enter_key && text_left(trainer.folder_listing[selected()], 1) != ".")

@@ -73,9 +73,9 @@ class MessagesScenario : public Scenario {
   }
 
   static std::string working_folder() { return std::filesystem::current_path().string(); }
-  std::string listing_command() const {
-    return "cmd /r Dir \"" + working_folder() + "\\morsetxt\" /-n > hulp.hlp";
-  }
+  // The run folder's name stays out of the command: a relative path names
+  // the folder, spelled as the loader spells it.
+  static std::string listing_command() { return "cmd /r Dir Morsetxt /-n > Hulp.hlp"; }
 
   void expect_no_error_box() const {
     for (const auto& box : error_boxes()) ADD_FAILURE() << "error box: " << box.lines.at(0);
