@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev freeglut3-dev libglew-dev libgl-dev libopenal-dev libx11-dev
   fonts-dejavu-core unifont
 )
-test_packages=(libgtest-dev googletest xvfb xauth xdotool x11-utils imagemagick locales)
+test_packages=(libgtest-dev googletest libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick locales)
 tests=false
 case "${1:-}" in
   --tests)
