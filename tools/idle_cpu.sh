@@ -5,9 +5,12 @@
 #   tools/idle_cpu.sh [PROGRAM] [SECONDS]
 # PROGRAM defaults to build/run/tikkerdoos, SECONDS (per measurement) to 10.
 # It runs under an Xvfb of its own with OpenAL's null driver, in a fresh run
-# folder, and measures: the main menu; the first help page; F1's count
-# prompt waiting for input; a 36-group exercise at 35 WPM (F6 35 Enter
-# first); the pause of an F4 beacon. Needs Xvfb and xdotool.
+# folder, and measures: the main menu; the first help page; the F5
+# messages screen; F1's count prompt waiting for input; a 36-group exercise
+# at 35 WPM (F6 35 Enter first); the pause of an F4 beacon. OpenAL Soft's
+# mixer is started by the sound feeder, whose name "tk-sound" it takes
+# over: of two such threads the later one is the mixer. Needs Xvfb and
+# xdotool.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build/run/tikkerdoos}")
@@ -111,6 +114,12 @@ keys i
 sleep 2
 measure "help: first page"
 keys space space space space  # through the four pages back to the menu
+sleep 2
+
+keys F5
+sleep 2
+measure "F5: the messages screen"
+keys Escape
 sleep 2
 
 keys F1

@@ -21,6 +21,13 @@ if(NOT TK_XVFB_RUN OR NOT TK_XDOTOOL)
   return()
 endif()
 
+# A GL fault shows in a debug build (skipped in others).
+add_executable(tk_gl_check_tests ${CMAKE_CURRENT_LIST_DIR}/gl_check_test.cpp)
+target_link_libraries(tk_gl_check_tests PRIVATE tk_desktop GTest::gtest GTest::gtest_main)
+add_test(NAME desktop_gl_check
+         COMMAND ${TK_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" $<TARGET_FILE:tk_gl_check_tests>)
+set_tests_properties(desktop_gl_check PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
 add_executable(tk_desktop_probe ${CMAKE_CURRENT_LIST_DIR}/desktop_probe.cpp)
 target_link_libraries(tk_desktop_probe PRIVATE tk_desktop)
 
