@@ -256,13 +256,23 @@ TEST_F(DesktopTest, PauseHoldsUntilAKeyThatIsDiscardedAndCtrlBreakEnds) {
 }
 
 TEST_F(DesktopTest, CloseRequestEndsTheProgramWithStatus0) {
-  Child child({probe, "idle"});
-  ASSERT_TRUE(child.line_starting("ready"));
-  Window w = find_window("Untitled");  // no title set yet
-  ASSERT_NE(w, 0u);
-  send_close_request(w);
-  EXPECT_EQ(child.exit_status(), 0);
-  EXPECT_TRUE(child.printed("exit 0"));
+  struct Case {
+    const char* mode;
+    const char* title;
+  } cases[] = {
+      {"idle", "Untitled"},  // in a loop of key reads, no title set yet
+      {"delay", "tk-probe"},  // in ten minutes of clock_delay
+  };
+  for (const Case& c : cases) {
+    Child child({probe, c.mode});
+    ASSERT_TRUE(child.line_starting("ready")) << c.mode;
+    Window w = find_window(c.title);
+    ASSERT_NE(w, 0u) << c.mode;
+    send_close_request(w);
+    EXPECT_EQ(child.exit_status(), 0) << c.mode;
+    EXPECT_TRUE(child.printed("exit 0")) << c.mode;
+    EXPECT_FALSE(child.printed("delayed")) << c.mode;
+  }
 }
 
 // A program that only reads keys and the clock sleeps in its key reads, yet
@@ -292,16 +302,6 @@ TEST_F(DesktopTest, AKeyAndClockLoopSeesEverySecond) {
   for (size_t i = 1; i < timer.size(); ++i) EXPECT_EQ((timer[i] - timer[i - 1] + 86400) % 86400, 1) << child.output();
   send_close_request(find_window("tk-probe"));
   EXPECT_EQ(child.exit_status(), 0);
-}
-
-TEST_F(DesktopTest, CloseRequestEndsALongDelay) {
-  Child child({probe, "delay"});
-  ASSERT_TRUE(child.line_starting("ready"));
-  Window w = find_window("tk-probe");
-  ASSERT_NE(w, 0u);
-  send_close_request(w);
-  EXPECT_EQ(child.exit_status(), 0);
-  EXPECT_FALSE(child.printed("delayed"));
 }
 
 TEST_F(DesktopTest, ErrorBoxAnswersYesAndNo) {
