@@ -71,7 +71,13 @@ int OpenALOutput::open() {
   if (context_) return 0;
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return status_no_device;
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  // One source at full gain, its two channels straight to the speakers, never
+  // goes beyond full scale: OpenAL Soft's output limiter would only cost
+  // time on its mixer thread, about a quarter of a percent of a core.
+  std::vector<ALCint> attributes;
+  if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter")) attributes = {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE};
+  attributes.push_back(0);
+  ALCcontext* context = alcCreateContext(device, attributes.data());
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
