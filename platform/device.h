@@ -19,7 +19,8 @@ class Device {
  public:
   virtual ~Device() = default;
 
-  // Time. elapsed_ms is monotonic from the device's start.
+  // Time. elapsed_ms is monotonic from the device's start, or from the
+  // moment start_local_time read the time of day once it did.
   virtual long long elapsed_ms() = 0;
   // Local time of day at start-up, read at a change of the second.
   virtual LocalTime start_local_time() = 0;

@@ -56,9 +56,10 @@ int DesktopDevice::run(const std::function<void()>& program, int argc, char** ar
 
 long long DesktopDevice::elapsed_ms() {
   Impl& d = *impl_;
-  long long elapsed = d.elapsed();
+  long long elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Impl::Clock::now() - d.clock_start).count();
   d.key_read_wait.timer_read(
-      d.start + std::chrono::milliseconds(clock_timer_second_change_ms(d.start_seconds_of_day, elapsed)));
+      d.clock_start + std::chrono::milliseconds(clock_timer_second_change_ms(d.start_seconds_of_day, elapsed)));
   return elapsed;
 }
 
@@ -71,6 +72,7 @@ LocalTime DesktopDevice::start_local_time() {
     std::this_thread::sleep_for(first + std::chrono::seconds(1) - now);
     now = system_clock::now();
   }
+  impl_->clock_start = Impl::Clock::now();
   LocalTime start = to_local(now);
   impl_->start_seconds_of_day = start.hour * 3600L + start.minute * 60L + start.second;
   return start;

@@ -61,10 +61,12 @@ struct DesktopDevice::Impl {
   std::mutex input_mutex;
   std::condition_variable input_arrived;
   uint64_t inputs = 0;
-  // Logic thread only: how long its next empty key read may wait, and the
-  // time of day clock_timer counts from.
+  // Logic thread only: how long its next empty key read may wait, the time
+  // of day clock_timer counts from, and the moment it was read (at a change
+  // of the second), from which elapsed_ms counts.
   KeyReadWait key_read_wait;
   long start_seconds_of_day = 0;
+  Clock::time_point clock_start = start;
 
   // The screen font; the logic thread copies a newly selected one in.
   std::mutex font_mutex;

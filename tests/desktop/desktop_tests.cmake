@@ -9,10 +9,12 @@ add_executable(tk_screen_image_tests ${CMAKE_CURRENT_LIST_DIR}/screen_image_test
 target_link_libraries(tk_screen_image_tests PRIVATE tk_desktop GTest::gtest GTest::gtest_main)
 gtest_discover_tests(tk_screen_image_tests DISCOVERY_TIMEOUT 60)
 
-# How long the logic thread's empty key reads wait.
-add_executable(tk_key_read_wait_tests ${CMAKE_CURRENT_LIST_DIR}/key_read_wait_test.cpp)
-target_link_libraries(tk_key_read_wait_tests PRIVATE tk_desktop GTest::gtest GTest::gtest_main)
-gtest_discover_tests(tk_key_read_wait_tests DISCOVERY_TIMEOUT 60)
+# The device's real time: where its clock starts, how long empty key reads
+# wait. No display needed either.
+add_executable(tk_desktop_time_tests ${CMAKE_CURRENT_LIST_DIR}/desktop_clock_test.cpp
+                                     ${CMAKE_CURRENT_LIST_DIR}/key_read_wait_test.cpp)
+target_link_libraries(tk_desktop_time_tests PRIVATE tk_desktop GTest::gtest GTest::gtest_main)
+gtest_discover_tests(tk_desktop_time_tests DISCOVERY_TIMEOUT 60)
 
 find_program(TK_XVFB_RUN xvfb-run)
 find_program(TK_XDOTOOL xdotool)
