@@ -38,6 +38,22 @@ float clock_timer_value(long start_seconds_of_day, long long elapsed_ms) {
   return static_cast<float>(static_cast<double>(ticks) * 5.0 / 91.0);
 }
 
+long long clock_timer_second_change_ms(long start_seconds_of_day, long long elapsed_ms) {
+  auto shown = [start_seconds_of_day](long long ms) {
+    return std::nearbyint(clock_timer_value(start_seconds_of_day, ms));
+  };
+  // The rounded value steps once a second (a tick more at most), and within
+  // that span never comes back to what it was, midnight included.
+  const float now = shown(elapsed_ms);
+  long long same = elapsed_ms, changed = elapsed_ms + 1100;
+  while (changed - same > 1) {
+    long long middle = same + (changed - same) / 2;
+    if (shown(middle) == now) same = middle;
+    else changed = middle;
+  }
+  return changed;
+}
+
 float clock_timer(std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return 0;

@@ -15,6 +15,10 @@ void clock_delay(double seconds, std::source_location loc = std::source_location
 // Pure arithmetic behind clock_timer, for tests: start time of day in
 // seconds plus elapsed milliseconds, rounded and wrapped.
 float clock_timer_value(long start_seconds_of_day, long long elapsed_ms);
+// The first elapsed millisecond after elapsed_ms at which clock_timer,
+// rounded to whole seconds (ties to even), shows another value: what the
+// program shows of the timer can change no sooner.
+long long clock_timer_second_change_ms(long start_seconds_of_day, long long elapsed_ms);
 
 // Reads the start time of day from the device (platform_attach).
 void clock_reset();

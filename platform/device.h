@@ -19,16 +19,28 @@ class Device {
  public:
   virtual ~Device() = default;
 
-  // Time. elapsed_ms is monotonic from the device's start.
+  // Time. elapsed_ms is monotonic from the device's start, or from the
+  // moment start_local_time read the time of day once it did.
   virtual long long elapsed_ms() = 0;
   // Local time of day at start-up, read at a change of the second.
   virtual LocalTime start_local_time() = 0;
   virtual LocalTime local_now() = 0;
   // The program thread sleeps (virtual time just advances).
   virtual void sleep_ms(double ms) = 0;
+  // Sleeps ms at most and returns the milliseconds slept. A device that
+  // can wake the program thread returns as soon as a stop is requested or
+  // the pause state is no longer `paused`; the others sleep one step of
+  // 9 ms at most, after which the caller looks at the requests.
+  virtual double sleep_until_request(double ms, bool paused) {
+    (void)paused;
+    double step = ms < 9 ? ms : 9;
+    sleep_ms(step);
+    return step;
+  }
   // key_inkey found the buffer empty / non-empty: yield once. The empty
-  // form may sleep a few milliseconds, or until a key or a request comes
-  // (virtual: a small fixed step).
+  // form may sleep until a key or a request comes, a millisecond at most
+  // once, and longer while the program only polls keys and the clock until
+  // it can see a change (virtual: a small fixed step).
   virtual void poll_idle() = 0;
   virtual void poll_yield() = 0;
 

@@ -56,19 +56,18 @@ bool platform_pause_requested() { return runtime.paused; }
 void platform_serve_requests() {
   // Outside platform_run_program there is no program to end or to halt.
   if (!runtime.program_running) return;
-  while (runtime.paused && !runtime.stop) runtime.device->sleep_ms(9);
+  while (runtime.paused && !runtime.stop) runtime.device->sleep_until_request(1000, true);
   if (runtime.stop) throw ProgramEnd{0};
 }
 
 void platform_wait_ms(double ms) {
-  // Steps of 9 ms, so a close or pause request is served during the wait.
-  while (ms > 0) {
-    platform_serve_requests();
-    double step = ms < 9 ? ms : 9;
-    runtime.device->sleep_ms(step);
-    ms -= step;
-  }
+  // A close or pause request is served as it comes, or at the latest after
+  // a step of 9 ms; the time paused does not count.
   platform_serve_requests();
+  while (ms > 0) {
+    ms -= runtime.device->sleep_until_request(ms, false);
+    platform_serve_requests();
+  }
 }
 
 int platform_run_program(const std::function<void()>& program) {

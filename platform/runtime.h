@@ -20,7 +20,8 @@ bool platform_pause_requested();
 // While a program runs: ends it now if a stop was requested; waits while
 // paused.
 void platform_serve_requests();
-// Waits in steps of 9 ms, serving stop and pause requests.
+// Waits ms, serving stop and pause requests as they come (in steps of
+// 9 ms at most).
 void platform_wait_ms(double ms);
 
 // Runs the program's logic on the calling thread; returns the exit status.

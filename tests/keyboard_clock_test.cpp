@@ -126,6 +126,36 @@ TEST(ClockTimerValue, RoundsToTicksTiesToEvenAndWrapsAtMidnight) {
   }
 }
 
+TEST(ClockTimerSecondChange, IsTheFirstMillisecondTheTimerShowsAnotherWholeSecond) {
+  struct Case {
+    long start_seconds;
+    long long elapsed_ms, change_ms;
+  };
+  // The rounded value turns at k + 0.5 s, which the timer reaches only at
+  // its next tick: n ticks show from (n - 0.5) * 5000 / 91 ms of the day.
+  const Case cases[] = {
+      {36000, 0, 522},        // tick 655210 (36000.549 s) from 36000521.98 ms
+      {36000, 521, 522},
+      {36000, 522, 1511},     // 36001.5 s: tick 655227.3, so 655228
+      {86399, 0, 479},        // 86399.505 s (tick 1572471) rounds up to 86400
+      {86399, 479, 973},      // midnight: tick 1572480 shows as 0
+      {86399, 973, 1522},     // then 0.549 s after midnight
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start_seconds) + " s + " + std::to_string(c.elapsed_ms) + " ms");
+    EXPECT_EQ(clock_timer_second_change_ms(c.start_seconds, c.elapsed_ms), c.change_ms);
+  }
+  // And against a walk through every millisecond of a few seconds.
+  auto shown = [](long start, long long ms) { return std::nearbyint(clock_timer_value(start, ms)); };
+  for (long start : {0L, 36000L, 86398L}) {
+    for (long long ms = 0; ms < 3000; ms += 7) {
+      long long next = ms + 1;
+      while (shown(start, next) == shown(start, ms)) ++next;
+      ASSERT_EQ(clock_timer_second_change_ms(start, ms), next) << start << " s + " << ms << " ms";
+    }
+  }
+}
+
 using ClockTest = DeviceTest;
 
 TEST_F(ClockTest, TimerFollowsVirtualTimeFromStartTimeOfDay) {

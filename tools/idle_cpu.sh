@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # CPU share of one core that the real program takes while it waits and
-# while it sends, per thread and in total, from /proc/PID/task/*/stat.
+# while it sends, and its wake-ups a second (voluntary context switches),
+# per thread and in total, from /proc/PID/task/*/stat and status.
 #   tools/idle_cpu.sh [PROGRAM] [SECONDS]
 # PROGRAM defaults to build/run/tikkerdoos, SECONDS (per measurement) to 10.
 # It runs under an Xvfb of its own with OpenAL's null driver, in a fresh run
-# folder, and measures: the main menu; F1's count prompt waiting for input;
-# a 36-group exercise at 35 WPM (F6 35 Enter first); the pause of an F4
-# beacon. Needs Xvfb and xdotool.
+# folder, and measures: the main menu; the first help page; the F5
+# messages screen; F1's count prompt waiting for input; a 36-group exercise
+# at 35 WPM (F6 35 Enter first); the pause of an F4 beacon. OpenAL Soft's
+# mixer is started by the sound feeder, whose name "tk-sound" it takes
+# over: of two such threads the later one is the mixer. Needs Xvfb and
+# xdotool.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build/run/tikkerdoos}")
@@ -48,18 +52,20 @@ window=$(timeout 20 xdotool search --sync --name "$title" | head -n1)
 
 keys() { xdotool key --window "$window" --delay 80 "$@" 2>/dev/null || true; }
 
-# Per thread: its id, utime + stime in clock ticks, and its name.
+# Per thread: its id, utime + stime in clock ticks, voluntary context
+# switches (each one a sleep that a wake-up ended) and its name.
 thread_times() {
-  local stat line tid name
-  for stat in /proc/"$program_pid"/task/*/stat; do
-    read -r line <"$stat" 2>/dev/null || continue
+  local task line tid name switches
+  for task in /proc/"$program_pid"/task/*; do
+    read -r line <"$task/stat" 2>/dev/null || continue
+    switches=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null) || continue
     tid=${line%% *}
     name=${line#*(}
     name=${name%)*}
     # The fields after the name, from the state on: utime and stime are the
     # 12th and 13th of them.
     set -- ${line##*) }
-    echo "$tid $((${12} + ${13})) ${name// /_}"
+    echo "$tid $((${12} + ${13})) ${switches:-0} ${name// /_}"
   done
 }
 
@@ -80,24 +86,41 @@ measure() {
   after=$(thread_times)
   total_after=$(process_time)
   end=$(date +%s.%N)
-  echo "== $label ($seconds s)"
+  echo "== $label ($seconds s; load $(cut -d' ' -f1-3 /proc/loadavg))"
+  printf "  %-8s %-24s %8s %10s\n" thread name "cpu" "wake-ups/s"
   awk -v before="$before" -v start="$start" -v end="$end" -v hz="$ticks" -v main="$program_pid" \
       -v total="$((total_after - total_before))" '
-    BEGIN { wall = end - start; n = split(before, lines, "\n"); for (i = 1; i <= n; ++i) { split(lines[i], f, " "); was[f[1]] = f[2] } }
+    BEGIN {
+      wall = end - start; n = split(before, lines, "\n")
+      for (i = 1; i <= n; ++i) { split(lines[i], f, " "); was[f[1]] = f[2]; slept[f[1]] = f[3] }
+    }
     {
-      used = $2 - ($1 in was ? was[$1] : 0); name = $3
+      used = $2 - ($1 in was ? was[$1] : 0); woken = $3 - ($1 in slept ? slept[$1] : 0); name = $4
       if ($1 == main) name = name " (window)"
-      if (used == 0) { ++idle; next }
-      printf "  %-8s %-24s %6.2f %%\n", $1, name, 100 * used / hz / wall
+      wakeups += woken
+      if (used == 0 && woken == 0) { ++idle; next }
+      printf "  %-8s %-24s %6.2f %% %10.1f\n", $1, name, 100 * used / hz / wall, woken / wall
     }
     END {
-      if (idle) printf "  %-33s %6.2f %%\n", idle " threads more", 0
-      printf "  %-33s %6.2f %%\n", "total", 100 * total / hz / wall
+      if (idle) printf "  %-33s %6.2f %% %10.1f\n", idle " threads more", 0, 0
+      printf "  %-33s %6.2f %% %10.1f\n", "total", 100 * total / hz / wall, wakeups / wall
     }' <<<"$after"
 }
 
 sleep 3  # start-up: the window settles and the menu is drawn
 measure "main menu"
+
+keys i
+sleep 2
+measure "help: first page"
+keys space space space space  # through the four pages back to the menu
+sleep 2
+
+keys F5
+sleep 2
+measure "F5: the messages screen"
+keys Escape
+sleep 2
 
 keys F1
 sleep 2

@@ -5,6 +5,7 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 
+#include "gl_check.h"
 #include "message_box.h"
 #include "page_drawing.h"
 #include "x11_window.h"
@@ -111,4 +112,5 @@ void BoxWindow::draw() {
   int w = shown_->box.width(), h = shown_->box.height();
   shown_->texture.draw(w, h, {0, 0, w, h, false});
   glutSwapBuffers();
+  gl_check("the swap of the box");
 }

@@ -2,12 +2,12 @@
 
 #include <pthread.h>
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <future>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/fonts.h"
 #include "platform/runtime.h"
@@ -20,15 +20,10 @@
 
 namespace {
 
-// An empty key read waits for a key or a request: a millisecond at first,
-// as a single poll always did, then twice as long each time while the
-// program only goes round a loop of key reads, so that loop sleeps.
-constexpr auto key_read_wait_first = std::chrono::milliseconds(1);
-constexpr auto key_read_wait_longest = std::chrono::milliseconds(32);
-
-LocalTime to_local(std::time_t t) {
+LocalTime to_local(std::chrono::system_clock::time_point t) {
+  std::time_t seconds = std::chrono::system_clock::to_time_t(t);
   std::tm tm{};
-  localtime_r(&t, &tm);
+  localtime_r(&seconds, &tm);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
@@ -59,57 +54,85 @@ int DesktopDevice::run(const std::function<void()>& program, int argc, char** ar
   return d.requests.status();
 }
 
-long long DesktopDevice::elapsed_ms() { return impl_->elapsed(); }
+long long DesktopDevice::elapsed_ms() {
+  Impl& d = *impl_;
+  long long elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Impl::Clock::now() - d.clock_start).count();
+  d.key_read_wait.timer_read(
+      d.clock_start + std::chrono::milliseconds(clock_timer_second_change_ms(d.start_seconds_of_day, elapsed)));
+  return elapsed;
+}
 
+// The time of day is taken at a change of the second: one sleep up to it.
 LocalTime DesktopDevice::start_local_time() {
-  // The time of day is taken at a change of the second.
-  std::time_t first = std::time(nullptr), now = first;
-  while (now == first) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    now = std::time(nullptr);
+  using std::chrono::system_clock;
+  const auto first = std::chrono::floor<std::chrono::seconds>(system_clock::now());
+  auto now = system_clock::now();
+  while (std::chrono::floor<std::chrono::seconds>(now) == first) {
+    std::this_thread::sleep_for(first + std::chrono::seconds(1) - now);
+    now = system_clock::now();
   }
+  impl_->clock_start = Impl::Clock::now();
+  LocalTime start = to_local(now);
+  impl_->start_seconds_of_day = start.hour * 3600L + start.minute * 60L + start.second;
+  return start;
+}
+
+// The same clock as the wait for its next second, so a key read woken at
+// that second reads the new one.
+LocalTime DesktopDevice::local_now() {
+  auto now = std::chrono::system_clock::now();
+  auto into_second = now.time_since_epoch() % std::chrono::seconds(1);
+  impl_->key_read_wait.time_of_day_read(Impl::Clock::now() + (std::chrono::seconds(1) - into_second));
   return to_local(now);
 }
 
-LocalTime DesktopDevice::local_now() { return to_local(std::time(nullptr)); }
-
 void DesktopDevice::sleep_ms(double ms) {
+  impl_->key_read_wait.activity();
   if (ms > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
 }
 
+double DesktopDevice::sleep_until_request(double ms, bool paused) {
+  impl_->key_read_wait.activity();
+  return impl_->wait_for_request(ms, paused);
+}
+
 void DesktopDevice::poll_idle() {
-  impl_->wait_for_input(impl_->key_read_wait);
-  impl_->key_read_wait = std::min(2 * impl_->key_read_wait, key_read_wait_longest);
+  Impl& d = *impl_;
+  d.wait_for_input(d.key_read_wait.empty_read(Impl::Clock::now()));
 }
 
 void DesktopDevice::poll_yield() {
-  impl_->key_read_wait = key_read_wait_first;
+  impl_->key_read_wait.activity();
   std::this_thread::yield();
 }
 
-// A change to be seen or a sound ends a loop of bare key reads.
 void DesktopDevice::page_changed() {
-  impl_->key_read_wait = key_read_wait_first;
+  impl_->key_read_wait.activity();
   impl_->page_news = true;
   impl_->wake.signal();
 }
 
-void DesktopDevice::on_sound_play(const std::string&) { impl_->key_read_wait = key_read_wait_first; }
-void DesktopDevice::on_sound_tone(double, double) { impl_->key_read_wait = key_read_wait_first; }
+void DesktopDevice::on_sound_play(const std::string&) { impl_->key_read_wait.activity(); }
+void DesktopDevice::on_sound_tone(double, double) { impl_->key_read_wait.activity(); }
 
 void DesktopDevice::window_show(bool shown) {
+  impl_->key_read_wait.activity();
   impl_->post([d = impl_.get(), shown] { d->show_window(shown); });
 }
 
 void DesktopDevice::window_set_title(const std::string& title) {
+  impl_->key_read_wait.activity();
   impl_->post([d = impl_.get(), title] { d->set_title(title); });
 }
 
 void DesktopDevice::window_move(long x, long y) {
+  impl_->key_read_wait.activity();
   impl_->call([d = impl_.get(), x, y] { d->move_window(x, y); });
 }
 
 long DesktopDevice::window_x() {
+  impl_->key_read_wait.activity();
   return impl_->call([d = impl_.get()] {
     long x, y;
     d->program_position(x, y);
@@ -118,6 +141,7 @@ long DesktopDevice::window_x() {
 }
 
 long DesktopDevice::window_y() {
+  impl_->key_read_wait.activity();
   return impl_->call([d = impl_.get()] {
     long x, y;
     d->program_position(x, y);
@@ -126,10 +150,12 @@ long DesktopDevice::window_y() {
 }
 
 void DesktopDevice::window_mouse_show() {
+  impl_->key_read_wait.activity();
   impl_->post([d = impl_.get()] { d->show_pointer(); });
 }
 
 void DesktopDevice::window_font(const FontFace* face) {
+  impl_->key_read_wait.activity();
   {
     std::lock_guard lock(impl_->font_mutex);
     impl_->font = face ? *face : font_builtin();
@@ -139,6 +165,7 @@ void DesktopDevice::window_font(const FontFace* face) {
 }
 
 bool DesktopDevice::error_box(const std::string& title, const std::string& text) {
+  impl_->key_read_wait.activity();
   std::promise<int> answer;
   auto chosen = answer.get_future();
   impl_->post([d = impl_.get(), title, text, &answer] { d->open_box(title, text, {"Yes", "No"}, &answer); });
@@ -146,6 +173,7 @@ bool DesktopDevice::error_box(const std::string& title, const std::string& text)
 }
 
 void DesktopDevice::critical_box(const std::string& title, const std::string& text) {
+  impl_->key_read_wait.activity();
   std::promise<int> answer;
   auto chosen = answer.get_future();
   impl_->post([d = impl_.get(), title, text, &answer] { d->open_box(title, text, {"OK"}, &answer); });
@@ -153,6 +181,7 @@ void DesktopDevice::critical_box(const std::string& title, const std::string& te
 }
 
 bool DesktopDevice::run_command(const std::string& command, bool shown) {
+  impl_->key_read_wait.activity();
   // A shown command must not open behind a full-screen trainer.
   Impl* d = impl_.get();
   int mode = shown ? d->call([d] { return d->fullscreen; }) : static_cast<int>(in_window);

@@ -26,6 +26,7 @@ class DesktopDevice : public Device {
   LocalTime start_local_time() override;
   LocalTime local_now() override;
   void sleep_ms(double ms) override;
+  double sleep_until_request(double ms, bool paused) override;
   void poll_idle() override;
   void poll_yield() override;
   void page_changed() override;

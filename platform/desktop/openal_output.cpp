@@ -6,6 +6,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/sound.h"
@@ -29,6 +31,35 @@ std::chrono::milliseconds frames_ms(long long frames) {
 ALCdevice* as_device(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* as_context(void* p) { return static_cast<ALCcontext*>(p); }
 
+#ifndef NDEBUG
+const char* al_error_name(ALenum error) {
+  switch (error) {
+    case AL_INVALID_NAME: return "AL_INVALID_NAME";
+    case AL_INVALID_ENUM: return "AL_INVALID_ENUM";
+    case AL_INVALID_VALUE: return "AL_INVALID_VALUE";
+    case AL_INVALID_OPERATION: return "AL_INVALID_OPERATION";
+    case AL_OUT_OF_MEMORY: return "AL_OUT_OF_MEMORY";
+    default: return "an unknown AL error";
+  }
+}
+#endif
+
+// The AL and ALC errors of the calls before, in debug builds only, like
+// gl_check: a fault ends the program, naming where it was found, so that it
+// shows in the tests instead of as silence. With the lock held.
+void al_check([[maybe_unused]] void* device, [[maybe_unused]] const char* after) {
+#ifndef NDEBUG
+  ALenum error = alGetError();
+  ALCenum device_error = alcGetError(as_device(device));
+  if (error == AL_NO_ERROR && device_error == ALC_NO_ERROR) return;
+  if (error != AL_NO_ERROR)
+    std::fprintf(stderr, "tikkerdoos: %s (0x%04X) after %s\n", al_error_name(error), error, after);
+  else
+    std::fprintf(stderr, "tikkerdoos: ALC error 0x%04X after %s\n", device_error, after);
+  std::abort();
+#endif
+}
+
 }  // namespace
 
 OpenALOutput::OpenALOutput() = default;
@@ -40,7 +71,13 @@ int OpenALOutput::open() {
   if (context_) return 0;
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return status_no_device;
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  // One source at full gain, its two channels straight to the speakers, never
+  // goes beyond full scale: OpenAL Soft's output limiter would only cost
+  // time on its mixer thread, about a quarter of a percent of a core.
+  std::vector<ALCint> attributes;
+  if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter")) attributes = {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE};
+  attributes.push_back(0);
+  ALCcontext* context = alcCreateContext(device, attributes.data());
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
@@ -71,6 +108,7 @@ int OpenALOutput::open() {
   paused_ = false;
   news_ = false;
   arrived_ms_ = -1;
+  al_check(device_, "opening the sound output");
   feeding_ = true;
   feeder_ = std::thread([this] { feed(); });
   return 0;
@@ -91,6 +129,7 @@ void OpenALOutput::close() {
   reclaim_played();
   alDeleteSources(1, &source_);
   alDeleteBuffers(static_cast<ALsizei>(free_buffers_.size()), free_buffers_.data());
+  al_check(device_, "closing the sound output");
   free_buffers_.clear();
   queued_ = 0;
   paused_ = false;  // a paused device closes as it is
@@ -126,6 +165,7 @@ void OpenALOutput::submit_block(const std::vector<int16_t>& samples) {
   alSourceQueueBuffers(source_, 1, &buffer);
   ++queued_;
   keep_playing();
+  al_check(device_, "queueing a block");
 }
 
 void OpenALOutput::cut_off() {
@@ -134,6 +174,7 @@ void OpenALOutput::cut_off() {
   if (!context_) return;
   alSourceStop(source_);
   reclaim_played();
+  al_check(device_, "cutting the sound off");
 }
 
 void OpenALOutput::reclaim_played() {
@@ -185,6 +226,7 @@ void OpenALOutput::feed() {
       std::lock_guard<std::mutex> lock(mutex_);
       reclaim_played();
       keep_playing();
+      al_check(device_, "keeping the source playing");
     }
     // Outside the lock: the stream calls back into blocks_at_device and
     // submit_block.
@@ -193,6 +235,7 @@ void OpenALOutput::feed() {
     std::unique_lock<std::mutex> lock(mutex_);
     reclaim_played();
     std::chrono::milliseconds sleep = next_feed(stream_blocks, stream_frames);
+    al_check(device_, "reading the source's place");
     auto woken = [this] { return news_ || !feeding_; };
     if (sleep.count() < 0)
       wake_.wait(lock, woken);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gl_check.h"
+
 void TexturedImage::upload(const ScreenImage& image) {
   if (id == 0) glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
@@ -17,6 +19,7 @@ void TexturedImage::upload(const ScreenImage& image) {
   } else {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
   }
+  gl_check("the texture upload");
 }
 
 void TexturedImage::upload_area(const ScreenImage& image, const PixelRect& area) {
@@ -31,6 +34,7 @@ void TexturedImage::upload_area(const ScreenImage& image, const PixelRect& area)
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  gl_check("the upload of a texture area");
 }
 
 void TexturedImage::draw(int window_w, int window_h, const Viewport& view, const PixelRect* clip) const {
@@ -67,6 +71,7 @@ void TexturedImage::draw(int window_w, int window_h, const Viewport& view, const
     glEnd();
   }
   if (clip) glDisable(GL_SCISSOR_TEST);
+  gl_check("drawing the texture");
 }
 
 void PageDrawing::open(Display* display, GLXDrawable window) {
@@ -78,6 +83,7 @@ void PageDrawing::open(Display* display, GLXDrawable window) {
     copy_sub_buffer_ = reinterpret_cast<CopySubBuffer>(
         glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
   }
+  gl_check("opening the drawing");
 }
 
 bool PageDrawing::fits(const FontFace& font) const {
@@ -89,6 +95,7 @@ void PageDrawing::show_blank(int window_w, int window_h) {
   texture_.too_large = true;
   texture_.draw(window_w, window_h, {});
   glXSwapBuffers(display_, window_);
+  gl_check("the swap of a black frame");
 }
 
 void PageDrawing::show(const PageImage& page, const FontFace& font, bool blink_on, const PageChanges& changes,
@@ -107,10 +114,12 @@ void PageDrawing::show(const PageImage& page, const FontFace& font, bool blink_o
   if (!in_place || !copy_sub_buffer_) {
     texture_.draw(window_w, window_h, view);
     glXSwapBuffers(display_, window_);
+    gl_check("the swap of a frame");
     return;
   }
   std::vector<PixelRect> shown;
   for (const PixelRect& area : areas) shown.push_back(window_area(area, view, image_.width, image_.height));
   for (const PixelRect& clip : shown) texture_.draw(window_w, window_h, view, &clip);
   for (const PixelRect& clip : shown) copy_sub_buffer_(display_, window_, clip.x, clip.y, clip.width, clip.height);
+  gl_check("copying changed cells to the window");
 }

@@ -19,6 +19,33 @@ bool cursor_shown(const PageImage& page, bool blink_on, int& row, int& column) {
   return page.cursor_visible && blink_on && row >= 0 && row < text_rows && column >= 0 && column < text_columns;
 }
 
+bool same_color(RGB a, RGB b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+bool glyph_blank(const FontFace& font, uint8_t byte) {
+  const uint8_t* glyph = font.glyph(byte);
+  return std::all_of(glyph, glyph + font.cell_width * font.cell_height, [](uint8_t covered) { return !covered; });
+}
+
+// Whether a cell's glyph shows in a blink phase: not while it blinks off,
+// not when it covers no pixel, not in its own background colour.
+bool ink_shown(const PageImage& page, const FontFace& font, const text_cell& cell, bool blink_on) {
+  if ((cell.attribute & 128) && !blink_on) return false;
+  RGB bg = attribute_color(page, (cell.attribute >> 4) & 7);
+  RGB fg = attribute_color(page, cell.attribute & 15);
+  return !same_color(fg, bg) && !glyph_blank(font, cell.byte);
+}
+
+// Two cells of pages with one palette draw the same pixels (the cursor aside).
+bool looks_alike(const PageImage& drawn, const text_cell& was, bool drawn_blink, const PageImage& page,
+                 const text_cell& now, bool blink_on, const FontFace& font) {
+  if (!same_color(attribute_color(drawn, (was.attribute >> 4) & 7), attribute_color(page, (now.attribute >> 4) & 7)))
+    return false;
+  bool ink_was = ink_shown(drawn, font, was, drawn_blink), ink_now = ink_shown(page, font, now, blink_on);
+  if (ink_was != ink_now) return false;
+  return !ink_now ||
+         (was.byte == now.byte && same_color(attribute_color(drawn, was.attribute & 15), attribute_color(page, now.attribute & 15)));
+}
+
 void fill_cell(ScreenImage& image, const FontFace& font, int row, int column, const uint8_t* glyph,
                RGB fg, RGB bg) {
   for (int y = 0; y < font.cell_height; ++y) {
@@ -76,7 +103,8 @@ bool PageChanges::has(int row, int column) const {
   return all || (column >= rows[row].first && column <= rows[row].last);
 }
 
-PageChanges page_changes(const PageImage& drawn, bool drawn_blink, const PageImage& page, bool blink_on) {
+PageChanges page_changes(const PageImage& drawn, bool drawn_blink, const PageImage& page, bool blink_on,
+                         const FontFace& font) {
   PageChanges changes;
   if (drawn.palette != page.palette) {
     changes.all = true;
@@ -87,8 +115,8 @@ PageChanges page_changes(const PageImage& drawn, bool drawn_blink, const PageIma
     for (int column = 0; column < text_columns; ++column) {
       const text_cell& was = cell_at(drawn, row, column);
       const text_cell& now = cell_at(page, row, column);
-      if (was.byte != now.byte || was.attribute != now.attribute || (flipped && (now.attribute & 128)))
-        changes.add(row, column);
+      bool same = was.byte == now.byte && was.attribute == now.attribute && !(flipped && (now.attribute & 128));
+      if (!same && !looks_alike(drawn, was, drawn_blink, page, now, blink_on, font)) changes.add(row, column);
     }
   }
   int was_row, was_column, row, column;
@@ -97,13 +125,21 @@ PageChanges page_changes(const PageImage& drawn, bool drawn_blink, const PageIma
   if (was_shown != shown || (shown && (was_row != row || was_column != column))) {
     if (was_shown) changes.add(was_row, was_column);
     if (shown) changes.add(row, column);
+  } else if (shown) {
+    // The cursor takes the colour of the cell it stands on.
+    const text_cell& was = cell_at(drawn, row, column);
+    const text_cell& now = cell_at(page, row, column);
+    if (was.byte != now.byte || was.attribute != now.attribute) changes.add(row, column);
   }
   return changes;
 }
 
-bool page_blinks(const PageImage& page) {
-  return page.cursor_visible ||
-         std::any_of(page.cells.begin(), page.cells.end(), [](const text_cell& cell) { return cell.attribute & 128; });
+bool page_blinks(const PageImage& page, const FontFace& font) {
+  int row, column;
+  if (cursor_shown(page, true, row, column)) return true;
+  return std::any_of(page.cells.begin(), page.cells.end(), [&](const text_cell& cell) {
+    return (cell.attribute & 128) && ink_shown(page, font, cell, true);
+  });
 }
 
 std::vector<PixelRect> changed_areas(const PageChanges& changes, int cell_width, int cell_height) {

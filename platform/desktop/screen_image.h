@@ -30,13 +30,15 @@ struct PageChanges {
 };
 
 // From what `drawn` showed in blink phase drawn_blink to what `page` shows
-// in phase blink_on: the changed cells, the blinking ones when the phase
-// flipped, and where the cursor was and is. Another palette changes all.
-PageChanges page_changes(const PageImage& drawn, bool drawn_blink, const PageImage& page, bool blink_on);
+// in phase blink_on, both in one font: the cells that look different (a
+// blank or a glyph in its background colour looks alike in any colour and
+// phase), and where the cursor was and is. Another palette changes all.
+PageChanges page_changes(const PageImage& drawn, bool drawn_blink, const PageImage& page, bool blink_on,
+                         const FontFace& font);
 
-// True when the page looks different in the other blink phase: a blinking
-// cell or a visible cursor is on it.
-bool page_blinks(const PageImage& page);
+// True when the page looks different in the other blink phase: a visible
+// cursor is on it, or a blinking cell whose glyph shows.
+bool page_blinks(const PageImage& page, const FontFace& font);
 
 // Blinking cells and the cursor are shown while blink_on (every other 0.27 s).
 void compose_screen(const PageImage& page, const FontFace& font, bool blink_on, ScreenImage& image);

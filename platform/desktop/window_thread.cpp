@@ -6,9 +6,11 @@
 #include <GL/glx.h>
 
 #include <poll.h>
+#include <stdlib.h>
 
 #include <algorithm>
 
+#include "gl_check.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/text_screen.h"
@@ -74,6 +76,10 @@ DesktopDevice::Impl::~Impl() {
 
 void DesktopDevice::Impl::open_window(int argc, char** argv) {
   window_owner = this;
+  // Mesa's software renderer wakes a thread of its own per core for every
+  // frame; a frame here is a few cells, cheaper drawn on this thread alone.
+  // A value the user set stays, and other drivers do not read it.
+  setenv("LP_NUM_THREADS", "0", 0);
   glutInit(&argc, argv);
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
@@ -82,6 +88,7 @@ void DesktopDevice::Impl::open_window(int argc, char** argv) {
   display = glXGetCurrentDisplay();
   xwindow = glXGetCurrentDrawable();
   glewInit();  // only GL 1.1 calls are used; a failure here is not fatal
+  gl_check("opening the window");
   page_drawing.open(display, xwindow);
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
@@ -122,11 +129,21 @@ void DesktopDevice::Impl::sleep_until_woken(long long timeout_ms) {
   wake.clear();
 }
 
-void DesktopDevice::Impl::wait_for_input(std::chrono::milliseconds longest) {
+void DesktopDevice::Impl::wait_for_input(Clock::time_point until) {
   std::unique_lock lock(input_mutex);
   uint64_t seen = inputs;
-  input_arrived.wait_for(lock, longest,
-                         [&] { return inputs != seen || key_waiting() > 0 || platform_stop_requested(); });
+  input_arrived.wait_until(lock, until,
+                           [&] { return inputs != seen || key_waiting() > 0 || platform_stop_requested(); });
+}
+
+double DesktopDevice::Impl::wait_for_request(double ms, bool paused) {
+  auto begin = Clock::now();
+  auto until = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+  std::unique_lock lock(input_mutex);
+  bool requested = input_arrived.wait_until(
+      lock, until, [&] { return platform_stop_requested() || platform_pause_requested() != paused; });
+  if (!requested) return ms;  // the whole wait, however late the wake-up
+  return std::min(std::chrono::duration<double, std::milli>(Clock::now() - begin).count(), ms);
 }
 
 void DesktopDevice::Impl::input_posted() {
@@ -158,7 +175,7 @@ long long DesktopDevice::Impl::draw_frame_when_due() {
       std::lock_guard lock(font_mutex);
       font_now = font_version;
     }
-    bool blinks = page_blinks(drawn.page);
+    bool blinks = drawn.known() && drawn.blinks;
     if (redraw_after_resize) drawn.forget();
     bool due = page_stale || !drawn.known() || drawn.font != font_now ||
                (blinks && drawn.blink != blink_phase_on(elapsed()));
@@ -170,7 +187,7 @@ long long DesktopDevice::Impl::draw_frame_when_due() {
         next_frame = now + frame_period;
         draw_screen();
       }
-      if (page_blinks(drawn.page)) sleep_ms = blink_flip_in_ms(elapsed());
+      if (drawn.blinks) sleep_ms = blink_flip_in_ms(elapsed());
     }
   }
   box.draw();
@@ -187,14 +204,17 @@ void DesktopDevice::Impl::draw_screen() {
   auto mode = static_cast<FullscreenMode>(fullscreen);
   Viewport view = fullscreen_viewport(mode, window_w, window_h, image_w, image_h);
   std::lock_guard lock(font_mutex);
-  if (!page_drawing.fits(font)) {
+  // A black window shows no blinking.
+  bool fits = page_drawing.fits(font);
+  drawn.blinks = fits && page_blinks(latest_page, font);
+  if (!fits) {
     page_drawing.show_blank(window_w, window_h);
   } else {
     PageChanges changes;
     if (drawn.font != font_version)
       changes.all = true;
     else
-      changes = page_changes(drawn.page, drawn.blink, latest_page, blink);
+      changes = page_changes(drawn.page, drawn.blink, latest_page, blink, font);
     if (changes.any()) page_drawing.show(latest_page, font, blink, changes, window_w, window_h, view, size_settled());
   }
   redraw_after_resize = drawn.window_w != window_w || drawn.window_h != window_h;
@@ -309,6 +329,7 @@ void DesktopDevice::Impl::deliver(const KeyEvent& event) {
   if (pause_until_key) {  // the key that ends a pause is discarded
     pause_until_key = false;
     platform_release_pause();
+    input_posted();
     return;
   }
   if (event.action == KeyAction::fullscreen_cycle) cycle_fullscreen();
@@ -325,6 +346,7 @@ void DesktopDevice::Impl::serve_break_watcher() {
       if (pause_until_key) {
         pause_until_key = false;
         platform_release_pause();
+        input_posted();
       } else {
         pause_until_key = true;
         platform_request_pause();

@@ -19,6 +19,7 @@
 #include "box_window.h"
 #include "desktop_device.h"
 #include "desktop_keys.h"
+#include "key_read_wait.h"
 #include "page_drawing.h"
 #include "platform/fonts.h"
 #include "platform/fullscreen.h"
@@ -34,6 +35,7 @@ struct ShownPage {
   static constexpr uint64_t none = ~0ull;
   PageImage page;
   bool blink = false;
+  bool blinks = false;  // it looks different in the other phase
   uint64_t font = none;
   int window_w = 0, window_h = 0;  // the size it was drawn in
 
@@ -54,13 +56,17 @@ struct DesktopDevice::Impl {
   // Set by the logic thread when page 0 changed, taken by the window thread.
   std::atomic<bool> page_news{true};
 
-  // The logic thread's key read waits here for what the window thread
-  // delivers: a key, or a stop or pause request.
+  // The logic thread's key reads and waits sleep here for what the window
+  // thread delivers: a key, or a stop or pause request or the end of a pause.
   std::mutex input_mutex;
   std::condition_variable input_arrived;
   uint64_t inputs = 0;
-  // Logic thread only: how long its next empty key read may wait.
-  std::chrono::milliseconds key_read_wait{1};
+  // Logic thread only: how long its next empty key read may wait, the time
+  // of day clock_timer counts from, and the moment it was read (at a change
+  // of the second), from which elapsed_ms counts.
+  KeyReadWait key_read_wait;
+  long start_seconds_of_day = 0;
+  Clock::time_point clock_start = start;
 
   // The screen font; the logic thread copies a newly selected one in.
   std::mutex font_mutex;
@@ -101,8 +107,12 @@ struct DesktopDevice::Impl {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   }
 
-  // Logic thread: a while at most until the window thread delivers input.
-  void wait_for_input(std::chrono::milliseconds longest);
+  // Logic thread: until a moment at most, while the window thread delivers
+  // no input.
+  void wait_for_input(Clock::time_point until);
+  // Logic thread: ms at most, while no stop is requested and the pause
+  // state is `paused`; returns the milliseconds waited.
+  double wait_for_request(double ms, bool paused);
   // Window thread: input for the logic thread was delivered.
   void input_posted();
 

@@ -1,6 +1,8 @@
 // A small program on the desktop device for the desktop tests: it shows a
 // known page, reports keys, moves the window or raises an error, and says
 // on standard output what it saw. No sound card: a sink that drops blocks.
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -118,6 +120,40 @@ void run_on_key() {
   }
 }
 
+// Reads only keys and the clock, and says each new second it sees: of the
+// time of day, with how many milliseconds of it had passed, and of
+// clock_timer rounded to whole seconds.
+void report_seconds() {
+  window_set_title("tk-probe");
+  window_show();
+  say("ready");
+  std::string shown_time;
+  double shown_timer = -1;
+  while (true) {
+    key_inkey();
+    std::string time = clock_time_string();
+    double timer = std::nearbyint(clock_timer());
+    if (time != shown_time) {
+      auto into = std::chrono::system_clock::now().time_since_epoch() % std::chrono::seconds(1);
+      shown_time = time;
+      say("clock " + time + " " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(into).count()));
+    }
+    if (timer != shown_timer) {
+      shown_timer = timer;
+      say("timer " + std::to_string(static_cast<long>(timer)));
+    }
+  }
+}
+
+// Ten minutes of clock_delay, which a close request must end at once.
+void long_delay() {
+  window_set_title("tk-probe");
+  window_show();
+  say("ready");
+  clock_delay(600);
+  say("delayed");
+}
+
 void raise_error() {
   window_set_title("tk-probe");
   window_show();
@@ -133,6 +169,8 @@ void program(int argc, char** argv) {
   if (mode == "keys") report_keys();
   if (mode == "move" && argc >= 4) move_window(std::atol(argv[2]), std::atol(argv[3]));
   if (mode == "box") raise_error();
+  if (mode == "seconds") report_seconds();
+  if (mode == "delay") long_delay();
   if (mode == "command") run_on_key();
   if (mode == "idle") {  // keeps the window's first title
     say("ready");

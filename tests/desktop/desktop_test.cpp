@@ -4,9 +4,11 @@
 // sleep), and reads the screen back from the X server.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -254,13 +256,52 @@ TEST_F(DesktopTest, PauseHoldsUntilAKeyThatIsDiscardedAndCtrlBreakEnds) {
 }
 
 TEST_F(DesktopTest, CloseRequestEndsTheProgramWithStatus0) {
-  Child child({probe, "idle"});
+  struct Case {
+    const char* mode;
+    const char* title;
+  } cases[] = {
+      {"idle", "Untitled"},  // in a loop of key reads, no title set yet
+      {"delay", "tk-probe"},  // in ten minutes of clock_delay
+  };
+  for (const Case& c : cases) {
+    Child child({probe, c.mode});
+    ASSERT_TRUE(child.line_starting("ready")) << c.mode;
+    Window w = find_window(c.title);
+    ASSERT_NE(w, 0u) << c.mode;
+    send_close_request(w);
+    EXPECT_EQ(child.exit_status(), 0) << c.mode;
+    EXPECT_TRUE(child.printed("exit 0")) << c.mode;
+    EXPECT_FALSE(child.printed("delayed")) << c.mode;
+  }
+}
+
+// A program that only reads keys and the clock sleeps in its key reads, yet
+// sees every new second: of the time of day soon after it began, and of
+// clock_timer in whole seconds, none left out.
+TEST_F(DesktopTest, AKeyAndClockLoopSeesEverySecond) {
+  Child child({probe, "seconds"});
   ASSERT_TRUE(child.line_starting("ready"));
-  Window w = find_window("Untitled");  // no title set yet
-  ASSERT_NE(w, 0u);
-  send_close_request(w);
+  long last = -1;
+  for (int i = 0; i < 4; ++i) {
+    auto line = child.line_starting("clock ");
+    ASSERT_TRUE(line);
+    int h, m, s, ms;
+    ASSERT_EQ(std::sscanf(line->c_str(), "clock %d:%d:%d %d", &h, &m, &s, &ms), 4) << *line;
+    long second = h * 3600L + m * 60 + s;
+    if (last >= 0) {  // the first one is the start's
+      EXPECT_EQ((second - last + 86400) % 86400, 1) << *line;
+      EXPECT_LT(ms, 500) << *line;
+    }
+    last = second;
+  }
+  std::vector<long> timer;
+  std::istringstream lines(child.output());
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("timer ", 0) == 0) timer.push_back(std::stol(line.substr(6)));
+  ASSERT_GE(timer.size(), 3u) << child.output();
+  for (size_t i = 1; i < timer.size(); ++i) EXPECT_EQ((timer[i] - timer[i - 1] + 86400) % 86400, 1) << child.output();
+  send_close_request(find_window("tk-probe"));
   EXPECT_EQ(child.exit_status(), 0);
-  EXPECT_TRUE(child.printed("exit 0"));
 }
 
 TEST_F(DesktopTest, ErrorBoxAnswersYesAndNo) {

@@ -6,9 +6,23 @@ add_executable(tk_screen_image_tests ${CMAKE_CURRENT_LIST_DIR}/screen_image_test
 target_link_libraries(tk_screen_image_tests PRIVATE tk_desktop GTest::gtest GTest::gtest_main)
 gtest_discover_tests(tk_screen_image_tests DISCOVERY_TIMEOUT 60)
 
+# The device's real time: where its clock starts, how long empty key reads
+# wait. No display needed either.
+add_executable(tk_desktop_time_tests ${CMAKE_CURRENT_LIST_DIR}/desktop_clock_test.cpp
+                                     ${CMAKE_CURRENT_LIST_DIR}/key_read_wait_test.cpp)
+target_link_libraries(tk_desktop_time_tests PRIVATE tk_desktop GTest::gtest GTest::gtest_main)
+gtest_discover_tests(tk_desktop_time_tests DISCOVERY_TIMEOUT 60)
+
 # The test build fails without them (tools/setup.sh --tests installs them).
 find_program(TK_XVFB_RUN xvfb-run REQUIRED)
 find_program(TK_XDOTOOL xdotool REQUIRED)
+
+# A GL fault shows in a debug build (skipped in others).
+add_executable(tk_gl_check_tests ${CMAKE_CURRENT_LIST_DIR}/gl_check_test.cpp)
+target_link_libraries(tk_gl_check_tests PRIVATE tk_desktop GTest::gtest GTest::gtest_main)
+add_test(NAME desktop_gl_check
+         COMMAND ${TK_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" $<TARGET_FILE:tk_gl_check_tests>)
+set_tests_properties(desktop_gl_check PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 
 add_executable(tk_desktop_probe ${CMAKE_CURRENT_LIST_DIR}/desktop_probe.cpp)
 target_link_libraries(tk_desktop_probe PRIVATE tk_desktop)

@@ -81,6 +81,30 @@ TEST(PageChanges, OnlyWhatLooksDifferentIsDrawnAgainAndComposesLikeTheWhole) {
        true, false, {{22, 40, 40}}},
       {"the hidden cursor moves", nothing, true, [](PageImage& p) { p.cursor_row = 9; }, true, false, {}},
       {"another palette", nothing, true, [](PageImage& p) { p.palette[1] = 8; }, true, true, {}},
+      // Alike to the eye: nothing to draw.
+      {"the blink phase flips over a blinking blank", [](PageImage& p) { at(p, 23, 73) = {' ', 0x80 | 0x1C}; },
+       true, nothing, false, false, {}},
+      {"a blank changes its foreground", nothing, true, [](PageImage& p) { at(p, 4, 4).attribute = 0x0E; }, true,
+       false, {}},
+      {"a blank becomes another blank", nothing, true, [](PageImage& p) { at(p, 4, 4).byte = 0; }, true, false, {}},
+      {"a glyph is written in its background colour", nothing, true, [](PageImage& p) { at(p, 4, 4) = {'X', 0x00}; },
+       true, false, {}},
+      {"another glyph in a colour the palette shows as its background",
+       [](PageImage& p) {
+         p.palette[3] = 1;
+         at(p, 4, 4) = {'X', 0x31};
+       },
+       true, [](PageImage& p) { at(p, 4, 4).byte = 'Y'; }, true, false, {}},
+      // But a blank under the cursor shows the cursor in its foreground.
+      {"the cursor's blank changes its foreground",
+       [](PageImage& p) {
+         p.cursor_visible = true;
+         p.cursor_row = 6;
+         p.cursor_column = 6;
+       },
+       true, [](PageImage& p) { at(p, 6, 6).attribute = 0x0E; }, true, false, {{6, 6, 6}}},
+      {"its background changes", nothing, true, [](PageImage& p) { at(p, 4, 4).attribute = 0x17; }, true, false,
+       {{4, 4, 4}}},
   };
   const FontFace& font = font_builtin();
   for (const Case& c : cases) {
@@ -89,7 +113,7 @@ TEST(PageChanges, OnlyWhatLooksDifferentIsDrawnAgainAndComposesLikeTheWhole) {
     c.before(drawn);
     PageImage page = drawn;
     c.change(page);
-    PageChanges changes = page_changes(drawn, c.blink_before, page, c.blink_after);
+    PageChanges changes = page_changes(drawn, c.blink_before, page, c.blink_after, font);
     EXPECT_EQ(changes.all, c.all) << c.name;
     EXPECT_EQ(spans(changes), c.expected) << c.name;
     EXPECT_EQ(changes.any(), c.all || !c.expected.empty()) << c.name;
@@ -105,14 +129,29 @@ TEST(PageChanges, OnlyWhatLooksDifferentIsDrawnAgainAndComposesLikeTheWhole) {
   }
 }
 
-TEST(PageChanges, BlinkingCellOrVisibleCursorMakesAPageBlink) {
-  PageImage page = blank_page();
-  EXPECT_FALSE(page_blinks(page));
-  at(page, 1, 23).attribute |= 0x80;
-  EXPECT_TRUE(page_blinks(page));
-  page = blank_page();
-  page.cursor_visible = true;
-  EXPECT_TRUE(page_blinks(page));
+TEST(PageChanges, AShownBlinkingGlyphOrVisibleCursorMakesAPageBlink) {
+  struct Case {
+    const char* name;
+    std::function<void(PageImage&)> change;
+    bool blinks;
+  };
+  const Case cases[] = {
+      {"nothing blinks", [](PageImage&) {}, false},
+      {"the heart", [](PageImage& p) { at(p, 1, 23) = {3, 0x80 | 0x0C}; }, true},
+      {"a blinking blank", [](PageImage& p) { at(p, 23, 73) = {' ', 0x80 | 0x1C}; }, false},
+      {"a blinking glyph in its background colour", [](PageImage& p) { at(p, 2, 2) = {'A', 0x80 | 0x44}; }, false},
+      {"the visible cursor", [](PageImage& p) { p.cursor_visible = true; }, true},
+      {"the cursor off the page", [](PageImage& p) {
+         p.cursor_visible = true;
+         p.cursor_row = 26;
+       }, false},
+  };
+  const FontFace& font = font_builtin();
+  for (const Case& c : cases) {
+    PageImage page = blank_page();
+    c.change(page);
+    EXPECT_EQ(page_blinks(page, font), c.blinks) << c.name;
+  }
 }
 
 TEST(PageChanges, ChangedRowsBecomeOneAreaPerRunOfRows) {

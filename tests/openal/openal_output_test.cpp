@@ -101,3 +101,19 @@ TEST(OpenALOutput, WithoutADeviceOpenGives111) {
   EXPECT_EQ(output.open(), OpenALOutput::status_no_device);
   output.close();  // nothing to close: no harm
 }
+
+// A block of an odd number of samples is no whole number of stereo frames.
+TEST(OpenALOutput, AnALFaultEndsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "AL errors are looked at in debug builds only";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        OpenALOutput output;
+        if (output.open() != 0) std::exit(0);  // no death: the test fails
+        output.submit_block(std::vector<int16_t>(2 * sound_block_frames));  // no fault yet
+        output.submit_block(std::vector<int16_t>(3));
+      },
+      "AL_INVALID_VALUE \\(0xA003\\) after queueing a block");
+}

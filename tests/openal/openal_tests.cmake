@@ -8,6 +8,8 @@ set(TK_WAVE_FILE ${TK_OPENAL_TEST_DIR}/output.wav)
 file(WRITE ${TK_OPENAL_TEST_DIR}/wave.conf
   "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n"
   "dither = false\noutput-limiter = false\nhrtf = false\n\n[wave]\nfile = ${TK_WAVE_FILE}\n")
+# OpenAL Soft's null backend: a device that plays nothing.
+file(WRITE ${TK_OPENAL_TEST_DIR}/null.conf "[general]\ndrivers = null\n")
 # The wave backend without a file opens nothing: a machine without a device.
 file(WRITE ${TK_OPENAL_TEST_DIR}/no_device.conf "[general]\ndrivers = wave\n\n[wave]\nfile =\n")
 
@@ -23,3 +25,7 @@ add_test(NAME openal_no_device
   COMMAND tk_openal_tests --gtest_filter=OpenALOutput.WithoutADeviceOpenGives111)
 set_tests_properties(openal_no_device PROPERTIES
   ENVIRONMENT "ALSOFT_CONF=${TK_OPENAL_TEST_DIR}/no_device.conf")
+add_test(NAME openal_fault_check
+  COMMAND tk_openal_tests --gtest_filter=OpenALOutput.AnALFaultEndsADebugBuild)
+set_tests_properties(openal_fault_check PROPERTIES
+  ENVIRONMENT "ALSOFT_CONF=${TK_OPENAL_TEST_DIR}/null.conf" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

@@ -1,0 +1,20 @@
+#include "key_read_wait.h"
+
+#include <algorithm>
+
+void KeyReadWait::note(Clock::time_point change) {
+  next_change_ = clock_read_ ? std::min(next_change_, change) : change;
+  clock_read_ = true;
+}
+
+KeyReadWait::Clock::time_point KeyReadWait::empty_read(Clock::time_point now) {
+  Clock::time_point until = now + single;
+  if (quiet_) {
+    until = now + longest;
+    if (clock_read_) until = std::clamp(next_change_, now, until);
+  }
+  // A new round of the loop starts here.
+  quiet_ = true;
+  clock_read_ = false;
+  return until;
+}

@@ -1,0 +1,32 @@
+// The desktop device's clock without a display: clock_timer counts from the
+// change of the second at which the time of day was read.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_sink.h"
+#include "platform/desktop/desktop_device.h"
+
+namespace {
+
+class NoSound : public AudioSink {
+ public:
+  int blocks_at_device() override { return 0; }
+  void submit_block(const std::vector<int16_t>&) override {}
+  void cut_off() override {}
+};
+
+// However long the device existed before, the time elapsed starts with the
+// time of day, or clock_timer would run ahead of it by as much.
+TEST(DesktopClock, ElapsedTimeCountsFromTheReadOfTheTimeOfDay) {
+  NoSound sound;
+  DesktopDevice device(sound);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  device.start_local_time();
+  EXPECT_LT(device.elapsed_ms(), 300);
+}
+
+}  // namespace
