@@ -6,7 +6,6 @@
 #include <GL/glx.h>
 
 #include <poll.h>
-#include <stdlib.h>
 
 #include <algorithm>
 
@@ -76,10 +75,6 @@ DesktopDevice::Impl::~Impl() {
 
 void DesktopDevice::Impl::open_window(int argc, char** argv) {
   window_owner = this;
-  // Mesa's software renderer wakes a thread of its own per core for every
-  // frame; a frame here is a few cells, cheaper drawn on this thread alone.
-  // A value the user set stays, and other drivers do not read it.
-  setenv("LP_NUM_THREADS", "0", 0);
   glutInit(&argc, argv);
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -34,6 +35,11 @@ const char* sound_failure(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Mesa's software renderer wakes a thread of its own per core for every
+  // frame; a frame here is a few cells, cheaper drawn on the window thread
+  // alone. Set before the display check opens GLX and before any thread
+  // starts; a value the user set stays, and other drivers do not read it.
+  setenv("LP_NUM_THREADS", "0", 0);
   if (!enter_program_folder(argv[0])) {
     std::fprintf(stderr, "tikkerdoos: cannot enter the program's folder\n");
     return 1;
