@@ -64,6 +64,22 @@ ShortName numbered(const ShortName& stem, int number) {
   return {stem.base.substr(0, prefix) + tail, stem.extension};
 }
 
+// The positions of `names` in the order of a folder listing: without regard
+// to case, then byte order.
+std::vector<size_t> in_listing_order(const std::vector<std::string>& names) {
+  // The lower-cased names once, not once per comparison.
+  std::vector<std::string> lowered;
+  lowered.reserve(names.size());
+  for (const std::string& name : names) lowered.push_back(ascii_lower(name));
+  std::vector<size_t> order(names.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (lowered[a] != lowered[b]) return lowered[a] < lowered[b];
+    return names[a] < names[b];
+  });
+  return order;
+}
+
 // short_names, with the names' listing order known.
 std::vector<ShortName> short_names_in(const std::vector<std::string>& names,
                                       const std::vector<size_t>& order) {
@@ -98,20 +114,6 @@ std::vector<ShortName> short_names_in(const std::vector<std::string>& names,
 }
 
 }  // namespace
-
-std::vector<size_t> in_listing_order(const std::vector<std::string>& names) {
-  // The lower-cased names once, not once per comparison.
-  std::vector<std::string> lowered;
-  lowered.reserve(names.size());
-  for (const std::string& name : names) lowered.push_back(ascii_lower(name));
-  std::vector<size_t> order(names.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    if (lowered[a] != lowered[b]) return lowered[a] < lowered[b];
-    return names[a] < names[b];
-  });
-  return order;
-}
 
 std::vector<ShortName> short_names(const std::vector<std::string>& names) {
   return short_names_in(names, in_listing_order(names));

@@ -19,10 +19,6 @@ struct ShortName {
 // lowest number that is free in the folder, counted in listing order.
 std::vector<ShortName> short_names(const std::vector<std::string>& names);
 
-// The positions of `names` in the order of a folder listing: without regard
-// to case, then byte order.
-std::vector<size_t> in_listing_order(const std::vector<std::string>& names);
-
 // The entries of one folder in listing order, each with its short name.
 class FolderNames {
  public:

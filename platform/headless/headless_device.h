@@ -29,6 +29,9 @@ class HeadlessDevice : public Device {
  public:
   static constexpr LocalTime default_start{2024, 2, 1, 10, 0, 0};
   static constexpr long long idle_step_us = 1000;
+  // A script or test that sees no key wait for this long of virtual time
+  // (a beacon that repeats at once never waits) gives up.
+  static constexpr long long key_wait_limit_us = 3600LL * 1000 * 1000;
 
   explicit HeadlessDevice(LocalTime start = default_start);
   // Back to virtual time 0 at a new start, with empty schedule and logs.

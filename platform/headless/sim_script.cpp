@@ -50,9 +50,6 @@ const std::string request_pause = "<pause>";
 
 // Virtual time runs in steps of a millisecond: a day is already a long run.
 constexpr double max_wait_seconds = 86400;
-// An idle that sees no key wait in an hour (a beacon that repeats at once
-// never waits) gives up, as the scenario tests do.
-constexpr long long idle_limit_us = 3600LL * 1000 * 1000;
 const std::string request_none = "<none>";
 
 std::string script_key(const std::string& token) {
@@ -215,7 +212,7 @@ class ScriptRunner {
   void pace(HeadlessDevice::Pace pace) {
     using Pace = HeadlessDevice::Pace;
     if (pace == Pace::key_read) return;
-    if (waiting_ == Waiting::input && device_.now_us() - idle_since_us_ > idle_limit_us) {
+    if (waiting_ == Waiting::input && device_.now_us() - idle_since_us_ > HeadlessDevice::key_wait_limit_us) {
       give_up_idle();
       return;
     }

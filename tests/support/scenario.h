@@ -309,7 +309,7 @@ class Scenario : public DeviceTest {
 
   void paced(HeadlessDevice::Pace pace) {
     if (run_.closing) return;
-    if (device.now_us() - run_.last_step_us > no_wait_limit_us) {
+    if (device.now_us() - run_.last_step_us > HeadlessDevice::key_wait_limit_us) {
       // A program that never waits again would hold the test for ever.
       ADD_FAILURE() << "no key wait for an hour of virtual time" << after_last_step();
       run_.closing = true;
@@ -371,8 +371,6 @@ class Scenario : public DeviceTest {
     for (auto& hook : run_.sound_hooks) hook.step.action = nullptr;
     run_.boxes_seen = run_.expected_boxes.size();
   }
-
-  static constexpr long long no_wait_limit_us = 3600LL * 1000 * 1000;
 
   std::filesystem::path folder_, old_folder_;
   RunState run_;
