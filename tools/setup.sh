@@ -42,8 +42,16 @@ fi
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
   if ! command -v sudo >/dev/null; then
-    echo "setup: these Debian packages are missing: ${missing[*]}" >&2
-    echo "setup: install them as root (apt-get install ${missing[*]}), or install sudo" >&2
+    # Name only what is missing, and the command that makes it.
+    if ((${#missing[@]})); then
+      echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+      echo "setup: install them as root: apt-get install ${missing[*]}" >&2
+    fi
+    if $need_locale; then
+      echo "setup: the locale nl_NL.UTF-8 is missing" >&2
+      echo "setup: make it as root: localedef -i nl_NL -f UTF-8 nl_NL.UTF-8" >&2
+    fi
+    echo "setup: or install sudo, and this script does it" >&2
     exit 1
   fi
   as_root=(sudo)
