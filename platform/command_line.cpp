@@ -19,11 +19,10 @@
 
 #include "ascii_case.h"
 #include "command_interpreter.h"
+#include "environment.h"
 #include "files.h"
 #include "numbers.h"
 #include "processes.h"
-
-extern char** environ;
 
 bool shell_is_builtin(const std::string& word) {
   std::string upper = ascii_upper(word);
@@ -93,9 +92,9 @@ void reap(pid_t pid) {
 }
 
 // What a started program gets of ours: standard input, output and error
-// (on /dev/null when it runs detached), none of our other descriptors, and
-// the default signal handling with nothing blocked. Detached, it also gets
-// a session of its own.
+// (on /dev/null when it runs detached), none of our other descriptors, the
+// default signal handling with nothing blocked, and the environment we were
+// started with. Detached, it also gets a session of its own.
 class SpawnSetup {
  public:
   explicit SpawnSetup(bool detached) {
@@ -130,7 +129,8 @@ class SpawnSetup {
     if (!ok_) return -1;
     std::vector<char*> args = c_arguments(argv);
     pid_t pid;
-    return posix_spawn(&pid, program.c_str(), &actions_, &attributes_, args.data(), environ) == 0 ? pid : -1;
+    char* const* environment = env_for_started_programs();
+    return posix_spawn(&pid, program.c_str(), &actions_, &attributes_, args.data(), environment) == 0 ? pid : -1;
   }
 
  private:
