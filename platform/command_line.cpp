@@ -140,6 +140,15 @@ class SpawnSetup {
   bool actions_made_ = false, attributes_made_ = false, ok_ = false;
 };
 
+// Starts the program argv[0] names with the arguments argv: its id, or -1
+// when it names none or it could not be started.
+pid_t spawn_program(const std::vector<std::string>& argv, bool detached) {
+  if (argv.empty()) return -1;
+  std::string program = command_find_program(argv[0]);
+  if (program.empty()) return -1;
+  return SpawnSetup(detached).spawn(program, argv);
+}
+
 // The one thread that reaps the programs started detached, each as soon as
 // it ends. It sleeps in poll() on their pidfds and on an eventfd that tells
 // it of one more. A program whose pidfd could not be had is reaped the next
@@ -243,20 +252,14 @@ std::string command_find_program(const std::string& word) {
 }
 
 bool command_spawn_and_wait(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
-  std::string program = command_find_program(argv[0]);
-  if (program.empty()) return false;
-  pid_t pid = SpawnSetup(false).spawn(program, argv);
+  pid_t pid = spawn_program(argv, false);
   if (pid < 0) return false;
   reap(pid);
   return true;
 }
 
 bool command_spawn_detached(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
-  std::string program = command_find_program(argv[0]);
-  if (program.empty()) return false;
-  pid_t pid = SpawnSetup(true).spawn(program, argv);
+  pid_t pid = spawn_program(argv, true);
   if (pid < 0) return false;
   reap_when_ended(pid);
   return true;
