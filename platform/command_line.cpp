@@ -19,11 +19,10 @@
 
 #include "ascii_case.h"
 #include "command_interpreter.h"
+#include "environment.h"
 #include "files.h"
 #include "numbers.h"
 #include "processes.h"
-
-extern char** environ;
 
 bool shell_is_builtin(const std::string& word) {
   std::string upper = ascii_upper(word);
@@ -93,9 +92,9 @@ void reap(pid_t pid) {
 }
 
 // What a started program gets of ours: standard input, output and error
-// (on /dev/null when it runs detached), none of our other descriptors, and
-// the default signal handling with nothing blocked. Detached, it also gets
-// a session of its own.
+// (on /dev/null when it runs detached), none of our other descriptors, the
+// default signal handling with nothing blocked, and the environment we were
+// started with. Detached, it also gets a session of its own.
 class SpawnSetup {
  public:
   explicit SpawnSetup(bool detached) {
@@ -130,7 +129,8 @@ class SpawnSetup {
     if (!ok_) return -1;
     std::vector<char*> args = c_arguments(argv);
     pid_t pid;
-    return posix_spawn(&pid, program.c_str(), &actions_, &attributes_, args.data(), environ) == 0 ? pid : -1;
+    char* const* environment = env_for_started_programs();
+    return posix_spawn(&pid, program.c_str(), &actions_, &attributes_, args.data(), environment) == 0 ? pid : -1;
   }
 
  private:
@@ -139,6 +139,15 @@ class SpawnSetup {
   posix_spawnattr_t attributes_;
   bool actions_made_ = false, attributes_made_ = false, ok_ = false;
 };
+
+// Starts the program argv[0] names with the arguments argv: its id, or -1
+// when it names none or it could not be started.
+pid_t spawn_program(const std::vector<std::string>& argv, bool detached) {
+  if (argv.empty()) return -1;
+  std::string program = command_find_program(argv[0]);
+  if (program.empty()) return -1;
+  return SpawnSetup(detached).spawn(program, argv);
+}
 
 // The one thread that reaps the programs started detached, each as soon as
 // it ends. It sleeps in poll() on their pidfds and on an eventfd that tells
@@ -243,20 +252,14 @@ std::string command_find_program(const std::string& word) {
 }
 
 bool command_spawn_and_wait(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
-  std::string program = command_find_program(argv[0]);
-  if (program.empty()) return false;
-  pid_t pid = SpawnSetup(false).spawn(program, argv);
+  pid_t pid = spawn_program(argv, false);
   if (pid < 0) return false;
   reap(pid);
   return true;
 }
 
 bool command_spawn_detached(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
-  std::string program = command_find_program(argv[0]);
-  if (program.empty()) return false;
-  pid_t pid = SpawnSetup(true).spawn(program, argv);
+  pid_t pid = spawn_program(argv, true);
   if (pid < 0) return false;
   reap_when_ended(pid);
   return true;

@@ -8,6 +8,20 @@
 
 #include "errors.h"
 
+extern char** environ;
+
+namespace {
+
+// The environment as this process got it, before its own settings.
+struct StartEnvironment {
+  bool kept = false;
+  std::vector<std::string> entries;
+  std::vector<char*> block;  // entries' texts, then nullptr
+};
+StartEnvironment start_environment;
+
+}  // namespace
+
 std::string env_get(const std::string& name, std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return "";
@@ -29,4 +43,19 @@ std::string env_current_dir(std::source_location loc) {
   std::string dir = buffer.data();
   // getcwd gives no trailing slash except for "/" itself.
   return dir;
+}
+
+void env_set_own_default(const char* name, const char* value) {
+  StartEnvironment& start = start_environment;
+  if (!start.kept) {
+    for (char** entry = environ; *entry; ++entry) start.entries.emplace_back(*entry);
+    for (std::string& entry : start.entries) start.block.push_back(entry.data());
+    start.block.push_back(nullptr);
+    start.kept = true;
+  }
+  setenv(name, value, 0);
+}
+
+char* const* env_for_started_programs() {
+  return start_environment.kept ? start_environment.block.data() : environ;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +18,9 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "platform/environment.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -103,6 +108,75 @@ TEST_F(ProgramStart, GetsStandardInputOutputAndErrorOnly) {
   close(file);
   close(pipe_ends[0]);
   close(pipe_ends[1]);
+}
+
+// The entries of an environment: this process's, or as /proc shows the one
+// a process started with (each "NAME=VALUE" ended by a zero byte).
+std::vector<std::string> environment_entries() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) entries.push_back(*entry);
+  return entries;
+}
+std::vector<std::string> environment_entries(const std::string& block) {
+  std::vector<std::string> entries;
+  for (size_t at = 0, end; (end = block.find('\0', at)) != std::string::npos; at = end + 1)
+    entries.push_back(block.substr(at, end - at));
+  return entries;
+}
+
+// Those of `from` that `in` lacks, one a line.
+std::string entries_missing(const std::vector<std::string>& from, const std::vector<std::string>& in) {
+  std::string missing;
+  for (const std::string& entry : from)
+    if (std::find(in.begin(), in.end(), entry) == in.end()) missing += "  " + entry + "\n";
+  return missing;
+}
+
+// Sets the renderer's variable for ourselves, as the program does first,
+// after the user did or did not; then the programs it starts, waited for
+// and detached, must each get exactly the environment it had before. Ends
+// the process, with 0 when they do.
+[[noreturn]] void start_programs_after_our_setting(const char* user_value, const fs::path& folder) {
+  if (user_value)
+    setenv("LP_NUM_THREADS", user_value, 1);
+  else
+    unsetenv("LP_NUM_THREADS");
+  const std::vector<std::string> start = environment_entries();
+  env_set_own_default("LP_NUM_THREADS", "0");
+  bool right = std::string(getenv("LP_NUM_THREADS")) == (user_value ? user_value : "0");
+  if (!right) std::fprintf(stderr, "our own LP_NUM_THREADS is %s\n", getenv("LP_NUM_THREADS"));
+  struct Starter {
+    const char* name;
+    std::function<bool(const std::vector<std::string>&)> start;
+  } starters[] = {{"waited for", command_spawn_and_wait}, {"detached", command_spawn_detached}};
+  for (const Starter& s : starters) {
+    // The shell's own start environment, whole once it is there.
+    const fs::path got = folder / s.name;
+    const std::string copy = "cat /proc/$$/environ > \"$1.part\" && mv \"$1.part\" \"$1\"";
+    if (!s.start({"sh", "-c", copy, "sh", got.string()}) || !wait_until([&] { return fs::exists(got); })) {
+      std::fprintf(stderr, "%s: no environment came back\n", s.name);
+      right = false;
+    } else if (std::vector<std::string> environment = environment_entries(read_file(got)); environment != start) {
+      std::fprintf(stderr, "%s: the started program got, of its own:\n%sand lacked:\n%s", s.name,
+                   entries_missing(environment, start).c_str(), entries_missing(start, environment).c_str());
+      right = false;
+    }
+  }
+  fs::remove_all(folder);  // this process ends before TearDown
+  std::exit(right ? 0 : 1);
+}
+
+TEST_F(ProgramStart, GetsTheEnvironmentThisProgramWasStartedWith) {
+  struct Case {
+    const char* name;
+    const char* user_value;  // nullptr: unset
+  } cases[] = {{"unset by the user", nullptr}, {"set by the user", "3"}};
+  // Each case in a process of its own: the start environment is kept once.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(start_programs_after_our_setting(c.user_value, folder_), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST_F(ProgramStart, DetachedProgramsAreReapedByOneThreadEachAsItEnds) {

@@ -31,19 +31,6 @@ std::chrono::milliseconds frames_ms(long long frames) {
 ALCdevice* as_device(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* as_context(void* p) { return static_cast<ALCcontext*>(p); }
 
-#ifndef NDEBUG
-const char* al_error_name(ALenum error) {
-  switch (error) {
-    case AL_INVALID_NAME: return "AL_INVALID_NAME";
-    case AL_INVALID_ENUM: return "AL_INVALID_ENUM";
-    case AL_INVALID_VALUE: return "AL_INVALID_VALUE";
-    case AL_INVALID_OPERATION: return "AL_INVALID_OPERATION";
-    case AL_OUT_OF_MEMORY: return "AL_OUT_OF_MEMORY";
-    default: return "an unknown AL error";
-  }
-}
-#endif
-
 // The AL and ALC errors of the calls before, in debug builds only, like
 // gl_check: a fault ends the program, naming where it was found, so that it
 // shows in the tests instead of as silence. With the lock held.
@@ -52,10 +39,10 @@ void al_check([[maybe_unused]] void* device, [[maybe_unused]] const char* after)
   ALenum error = alGetError();
   ALCenum device_error = alcGetError(as_device(device));
   if (error == AL_NO_ERROR && device_error == ALC_NO_ERROR) return;
-  if (error != AL_NO_ERROR)
-    std::fprintf(stderr, "tikkerdoos: %s (0x%04X) after %s\n", al_error_name(error), error, after);
-  else
-    std::fprintf(stderr, "tikkerdoos: ALC error 0x%04X after %s\n", device_error, after);
+  if (error != AL_NO_ERROR) std::fprintf(stderr, "tikkerdoos: AL error \"%s\" after %s\n", alGetString(error), after);
+  if (device_error != ALC_NO_ERROR)
+    std::fprintf(stderr, "tikkerdoos: ALC error \"%s\" after %s\n", alcGetString(as_device(device), device_error),
+                 after);
   std::abort();
 #endif
 }

@@ -42,8 +42,8 @@ bool looks_alike(const PageImage& drawn, const text_cell& was, bool drawn_blink,
     return false;
   bool ink_was = ink_shown(drawn, font, was, drawn_blink), ink_now = ink_shown(page, font, now, blink_on);
   if (ink_was != ink_now) return false;
-  return !ink_now ||
-         (was.byte == now.byte && same_color(attribute_color(drawn, was.attribute & 15), attribute_color(page, now.attribute & 15)));
+  return !ink_now || (was.byte == now.byte && same_color(attribute_color(drawn, was.attribute & 15),
+                                                        attribute_color(page, now.attribute & 15)));
 }
 
 void fill_cell(ScreenImage& image, const FontFace& font, int row, int column, const uint8_t* glyph,

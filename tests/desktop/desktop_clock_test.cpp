@@ -7,17 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_sink.h"
 #include "platform/desktop/desktop_device.h"
+#include "tests/support/no_sound.h"
 
 namespace {
-
-class NoSound : public AudioSink {
- public:
-  int blocks_at_device() override { return 0; }
-  void submit_block(const std::vector<int16_t>&) override {}
-  void cut_off() override {}
-};
 
 // However long the device existed before, the time elapsed starts with the
 // time of day, or clock_timer would run ahead of it by as much.

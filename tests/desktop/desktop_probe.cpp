@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/audio_sink.h"
 #include "platform/clock.h"
 #include "platform/desktop/desktop_device.h"
 #include "platform/errors.h"
@@ -17,15 +16,9 @@
 #include "platform/runtime.h"
 #include "platform/text_screen.h"
 #include "platform/window.h"
+#include "tests/support/no_sound.h"
 
 namespace {
-
-class NullAudio : public AudioSink {
- public:
-  int blocks_at_device() override { return 0; }
-  void submit_block(const std::vector<int16_t>&) override {}
-  void cut_off() override {}
-};
 
 void say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -186,7 +179,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tk_desktop_probe: %s\n", why.c_str());
     return 1;
   }
-  NullAudio audio;
+  NoSound audio;
   DesktopDevice device(audio);
   platform_attach(&device);
   int status = device.run([argc, argv] { program(argc, argv); }, argc, argv);

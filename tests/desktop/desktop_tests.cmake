@@ -52,5 +52,6 @@ set_tests_properties(desktop_end_to_end PROPERTIES TIMEOUT 600)
 # The real program's start-up failures before its window: one line each.
 add_test(NAME desktop_start_failures
          COMMAND ${CMAKE_COMMAND} -DTK_PROGRAM=$<TARGET_FILE:tikkerdoos> -DTK_XVFB_RUN=${TK_XVFB_RUN}
-                 -DTK_WORK=${CMAKE_BINARY_DIR}/start_failures_test -P ${CMAKE_CURRENT_LIST_DIR}/start_failures_test.cmake)
+                 -DTK_WORK=${CMAKE_BINARY_DIR}/start_failures_test
+                 -P ${CMAKE_CURRENT_LIST_DIR}/start_failures_test.cmake)
 set_tests_properties(desktop_start_failures PROPERTIES TIMEOUT 300)

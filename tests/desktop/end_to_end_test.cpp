@@ -1,8 +1,9 @@
 // The real tikkerdoos under Xvfb, driven through every entry of its menu in
 // one run, with its sound going into a wave file and a stand-in xdg-open
-// that notes which file it was asked to open. Keys typed while the program
-// is busy are dropped by its next key wait, so every key waits for a state
-// that can be seen: the window's pixels, its size, or files in the run folder.
+// that notes which file it was asked to open, and with what environment.
+// Keys typed while the program is busy are dropped by its next key wait, so
+// every key waits for a state that can be seen: the window's pixels, its
+// size, or files in the run folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,26 @@ std::string file_bytes(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The entries of an environment: this process's, or as /proc shows one.
+std::vector<std::string> environment_entries() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) entries.push_back(*entry);
+  return entries;
+}
+std::vector<std::string> environment_entries(const std::string& block) {
+  std::vector<std::string> entries;
+  for (size_t at = 0, end; (end = block.find('\0', at)) != std::string::npos; at = end + 1)
+    entries.push_back(block.substr(at, end - at));
+  return entries;
+}
+// Those of `from` that `in` lacks, for a failure message.
+std::string entries_missing(const std::vector<std::string>& from, const std::vector<std::string>& in) {
+  std::string missing;
+  for (const std::string& entry : from)
+    if (std::find(in.begin(), in.end(), entry) == in.end()) missing += " " + entry;
+  return missing;
+}
+
 std::vector<std::string> file_lines(const fs::path& path) {
   std::vector<std::string> lines;
   std::ifstream in(path);
@@ -48,7 +69,8 @@ std::vector<std::string> file_lines(const fs::path& path) {
 }
 
 // The run folder: the program, a font, the shipped messages and lessons,
-// the sound configuration and a stand-in xdg-open first on PATH.
+// the sound configuration and a stand-in xdg-open first on PATH. The
+// renderer's variable is left to the program, as for a user who never set it.
 class RunFolder {
  public:
   RunFolder() {
@@ -59,8 +81,10 @@ class RunFolder {
     fs::copy_file(TK_TIKKERDOOS, path_ / "tikkerdoos");
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", path_ / "Lucon.ttf");
 
+    // Its environment is copied before the line that the test waits for.
     std::ofstream(path_ / "bin" / "xdg-open")
-        << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\n";
+        << "#!/bin/sh\ncat /proc/$$/environ > '" << started_environment().string() << "'\n"
+        << "printf '%s\\n' \"$1\" >> '" << opened().string() << "'\n";
     fs::permissions(path_ / "bin" / "xdg-open", fs::perms::owner_all);
     setenv("PATH", ((path_ / "bin").string() + ":" + getenv("PATH")).c_str(), 1);
 
@@ -71,6 +95,7 @@ class RunFolder {
         << "\n";
     setenv("ALSOFT_CONF", (path_ / "wave.conf").c_str(), 1);
     unsetenv("ALSOFT_DRIVERS");
+    unsetenv("LP_NUM_THREADS");
   }
   ~RunFolder() { fs::remove_all(path_); }
 
@@ -78,6 +103,7 @@ class RunFolder {
   std::string program() const { return (path_ / "tikkerdoos").string(); }
   fs::path ini() const { return path_ / "Inifiles" / "Fontnr.ini"; }
   fs::path opened() const { return path_ / "opened.txt"; }  // one line per xdg-open
+  fs::path started_environment() const { return path_ / "environment"; }  // the last xdg-open's
   fs::path sound() const { return path_ / "sound.wav"; }
 
  private:
@@ -297,6 +323,7 @@ bool lesson_prompt(const Screen& s) {
 
 TEST_F(EndToEndTest, EveryMenuEntryInOneRun) {
   RunFolder run;
+  const std::vector<std::string> start_environment = environment_entries();
   Child program({run.program()}, true);
   program_ = &program;
   window_ = x_.find_window("Zoemklas by QX7KRN");
@@ -454,6 +481,11 @@ TEST_F(EndToEndTest, EveryMenuEntryInOneRun) {
   EXPECT_FALSE(x_.window_titled_from("Unhandled Error"));
   EXPECT_EQ(file_bytes(run.ini()), "16\r\n 10 \r\n 10 \r\n");
   EXPECT_EQ(file_lines(run.opened()).size(), 2u);
+  // A started program gets the environment the program was started with.
+  const std::vector<std::string> started = environment_entries(file_bytes(run.started_environment()));
+  EXPECT_TRUE(started == start_environment)
+      << "xdg-open got, of its own:" << entries_missing(started, start_environment)
+      << "; and lacked:" << entries_missing(start_environment, started);
 
   // The sound: silence at first (the first sound of all, the speed dialog's
   // PARIS, begins with its lead-in: 1/12 of a whole note at tempo 224),

@@ -70,7 +70,8 @@ TEST(PageChanges, OnlyWhatLooksDifferentIsDrawnAgainAndComposesLikeTheWhole) {
       {"the blink phase flips over a page without blinking", nothing, true, nothing, false, false, {}},
       {"the visible cursor moves", [](PageImage& p) { p.cursor_visible = true; p.cursor_row = 2; p.cursor_column = 2; },
        true, [](PageImage& p) { p.cursor_column = 5; }, true, false, {{2, 2, 5}}},
-      {"the visible cursor blinks", [](PageImage& p) { p.cursor_visible = true; p.cursor_row = 7; p.cursor_column = 9; },
+      {"the visible cursor blinks",
+       [](PageImage& p) { p.cursor_visible = true; p.cursor_row = 7; p.cursor_column = 9; },
        true, nothing, false, false, {{7, 9, 9}}},
       {"the cursor is shown", nothing, true,
        [](PageImage& p) {

@@ -115,5 +115,5 @@ TEST(OpenALOutput, AnALFaultEndsADebugBuild) {
         output.submit_block(std::vector<int16_t>(2 * sound_block_frames));  // no fault yet
         output.submit_block(std::vector<int16_t>(3));
       },
-      "AL_INVALID_VALUE \\(0xA003\\) after queueing a block");
+      "AL error \"Invalid Value\" after queueing a block");
 }

@@ -22,7 +22,8 @@ class CommaDecimalLocale {
   CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
 
   bool active() const { return active_; }
-  static constexpr const char* missing = "no locale with a decimal comma is installed (tools/setup.sh makes nl_NL.UTF-8)";
+  static constexpr const char* missing =
+      "no locale with a decimal comma is installed (tools/setup.sh makes nl_NL.UTF-8)";
 
  private:
   std::string saved_;

@@ -2,12 +2,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/desktop/desktop_device.h"
 #include "platform/desktop/openal_output.h"
+#include "platform/environment.h"
 #include "platform/runtime.h"
 #include "trainer/trainer.h"
 
@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
   // Mesa's software renderer wakes a thread of its own per core for every
   // frame; a frame here is a few cells, cheaper drawn on the window thread
   // alone. Set before the display check opens GLX and before any thread
-  // starts; a value the user set stays, and other drivers do not read it.
-  setenv("LP_NUM_THREADS", "0", 0);
+  // starts; a value the user set stays, other drivers do not read it, and
+  // programs we start never see our setting.
+  env_set_own_default("LP_NUM_THREADS", "0");
   if (!enter_program_folder(argv[0])) {
     std::fprintf(stderr, "tikkerdoos: cannot enter the program's folder\n");
     return 1;
