@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -170,6 +171,8 @@ Reaper& reaper() {
 }
 
 void reaper_loop(Reaper& r) {
+  // Named for what it does, not after the logic thread that starts it.
+  pthread_setname_np(pthread_self(), "tk-reaper");
   std::vector<pollfd> watched;
   for (;;) {
     {

@@ -65,6 +65,17 @@ size_t thread_count() {
   return n;
 }
 
+// The names of this process's threads, as ps and top show them.
+std::vector<std::string> thread_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(entry.path() / "comm"), name);
+    names.push_back(name);
+  }
+  return names;
+}
+
 class ProgramStart : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -190,6 +201,8 @@ TEST_F(ProgramStart, DetachedProgramsAreReapedByOneThreadEachAsItEnds) {
     return started.size() == 3;
   }));
   EXPECT_LE(thread_count(), threads + 1);
+  std::vector<std::string> names = thread_names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "tk-reaper"), 1);
   // Ended out of the order they started in, each is gone from /proc (no
   // zombie left) without waiting for the others.
   std::sort(started.begin(), started.end());
