@@ -614,6 +614,59 @@ TEST_F(ChooserScenario, FileIsLoadedThroughItsShortName) {
   }
 }
 
+// A file added to or removed from "Morsetxt" while the list is shown
+// changes no short name that the list shows: Enter on a line opens the
+// file that it names.
+TEST_F(ChooserScenario, ChosenLineOpensItsFileAlsoWhenTheFolderChangedMeanwhile) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> added, removed;
+    std::vector<std::string> relisted;  // the short names of a new listing, from item 3
+  };
+  const Case cases[] = {
+      {"a file added that sorts before it", {"Bericht a.txt"}, {},
+       {"BERICH~3.TXT", "BERICH~1.TXT", "BERICH~2.TXT"}},
+      {"the file before it removed", {}, {"Bericht b.txt"}, {"BERICH~2.TXT"}},
+      {"one removed, one added after it", {"Bericht d.txt"}, {"Bericht b.txt"},
+       {"BERICH~2.TXT", "BERICH~3.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    new_run();
+    remove_file("Morsetxt");
+    write_file("Morsetxt/Bericht b.txt", "bee");
+    write_file("Morsetxt/Bericht c.txt", "cee");
+    keys("F5");
+    keys("A");
+    keys("Down");
+    keys("Down");
+    keys("Down");
+    step("the folder changes, then Enter", [&] {
+      ASSERT_EQ(trainer.folder_listing[4].substr(0, 12), "BERICH~2.TXT");
+      ASSERT_NE(row_bytes(25).find("Bericht c.txt"), std::string::npos);
+      for (const auto& name : c.added) write_file("Morsetxt/" + name, "fout");
+      for (const auto& name : c.removed) remove_file("Morsetxt/" + name);
+      press("Enter");
+    });
+    step("loaded", [&] {
+      EXPECT_TRUE(at_messages_screen());
+      EXPECT_EQ(trainer.message_file_name, "BERICH~2.TXT");
+      EXPECT_EQ(trainer.message_word_count, 1);
+      EXPECT_EQ(trainer.message_words[1], "cee");
+    });
+    // A new listing shows the names the folder has now, the kept ones too.
+    keys("A");
+    step("listed again", [&] {
+      std::vector<std::string> shown;
+      for (int i = 3; i <= trainer.listing_count; ++i)
+        shown.push_back(trainer.folder_listing[i].substr(0, 12));
+      EXPECT_EQ(shown, c.relisted);
+    });
+    run();
+    expect_no_error_box();
+  }
+}
+
 TEST_F(ChooserScenario, EscapeGoesBackToTheMessagesScreenWithTheMessageUnchanged) {
   write_file("Morsetxt/qso.txt", "cq de pa3abc");
   load_item(3);
