@@ -21,6 +21,7 @@
 #include "platform/numbers.h"
 #include "platform/processes.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/scenario.h"
 
 namespace fs = std::filesystem;
@@ -228,22 +229,27 @@ TEST_F(FilesTest, OpenFailuresGiveTheirErrorNumbers) {
 }
 
 TEST_F(FilesTest, ReadOnlyFileCannotBeOpenedForOutput) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not bite";
-  write_file("ro.txt", "keep");
-  chmod("ro.txt", 0444);
-  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::output, 1); }), 70);
-  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::append, 1); }), 70);
-  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::replace, 1); }), 70);
-  EXPECT_EQ(read_file("ro.txt"), "keep");
+  give_to_ordinary_user(folder_);
+  as_ordinary_user([] {
+    write_file("ro.txt", "keep");
+    chmod("ro.txt", 0444);
+    EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::output, 1); }), 70);
+    EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::append, 1); }), 70);
+    EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::replace, 1); }), 70);
+    EXPECT_EQ(read_file("ro.txt"), "keep");
+  });
 }
 
 TEST_F(FilesTest, ByteAccessReadsAFileThatMayNotBeWritten) {
-  write_file("ro.txt", "AB");
-  chmod("ro.txt", 0444);
-  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::binary, 1); }), 0);
-  std::string byte(1, ' ');
-  file_get(1, byte);
-  EXPECT_EQ(byte, "A");
+  give_to_ordinary_user(folder_);
+  as_ordinary_user([] {
+    write_file("ro.txt", "AB");
+    chmod("ro.txt", 0444);
+    EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::binary, 1); }), 0);
+    std::string byte(1, ' ');
+    file_get(1, byte);
+    EXPECT_EQ(byte, "A");
+  });
 }
 
 TEST_F(FilesTest, OperationsOnANumberNotOpenOrInTheWrongMode) {
