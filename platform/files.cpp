@@ -287,6 +287,14 @@ int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f)
 int open_real_file(const ProgramPath& p, FileMode mode, OpenFile& f) {
   std::string real = resolve_parts(p, p.parts.size());
   if (mode == FileMode::scratch) {
+    // Replacing ignores a plain file's own permission: ask it first, so a
+    // file the user may not write stays and the open fails as output would.
+    struct stat st;
+    if (lstat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      int probe = open_retrying(real, O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+      if (probe < 0) return -open_error_number(errno, p, mode);
+      close(probe);
+    }
     int fd = create_in_place(real);
     return fd < 0 ? -open_error_number(errno, p, mode) : fd;
   }

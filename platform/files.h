@@ -12,7 +12,8 @@
 // interrupted write leaves the old file as it was.
 // scratch: a short-lived file of the program's own, written like output: a
 // new plain file takes the place of whatever stands at the name (a link is
-// replaced, never followed; a folder stays and the open fails).
+// replaced, never followed; a folder stays and the open fails), except a
+// plain file that may not be written, which stays as the open fails.
 enum class FileMode { input, output, append, binary, replace, scratch };
 
 void file_open(const std::string& path, FileMode mode, int file_number,

@@ -364,6 +364,8 @@ TEST_F(FilesTest, ScratchFileTakesThePlaceOfWhateverStandsAtItsName) {
     const char* name;
     std::function<void()> make;  // what stands at "Hulp.hlp" before
     int error;
+    const char* kept = nullptr;  // the bytes of a plain file that stays
+    bool roots = false;          // the file is root's
   } rows[] = {
       {"nothing", [] {}, 0},
       {"an old file", [] { write_file("Hulp.hlp", "oud"); }, 0},
@@ -372,24 +374,39 @@ TEST_F(FilesTest, ScratchFileTakesThePlaceOfWhateverStandsAtItsName) {
       {"a link to a folder", [] { fs::create_symlink("elders", "Hulp.hlp"); }, 0},
       {"a pipe", [] { mkfifo("Hulp.hlp", 0644); }, 0},
       {"a folder", [] { fs::create_directory("Hulp.hlp"); }, 70},
+      {"a read-only file",
+       [] {
+         write_file("Hulp.hlp", "alleen lezen");
+         chmod("Hulp.hlp", 0444);
+       },
+       70, "alleen lezen"},
+      {"another user's file", [] { write_file("Hulp.hlp", "van een ander"); }, 70, "van een ander",
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    // Only root can make another user's file.
+    if (row.roots && !ordinary_user::running_as_root()) continue;
     fs::create_directory("elders");
     write_file("elders/van mij.txt", "van mij");
     row.make();
-    EXPECT_EQ(raised([] { file_open("Hulp.hlp", FileMode::scratch, 5); }), row.error);
-    EXPECT_EQ(raised([] { file_print(5, "lijst"); }), row.error ? 52 : 0);
-    file_close(5);
-    // Only the name itself changed, and nothing is left beside it.
-    EXPECT_EQ(names_in("."), (std::set<std::string>{"Hulp.hlp", "elders"}));
-    EXPECT_EQ(names_in("elders"), std::set<std::string>{"van mij.txt"});
-    EXPECT_EQ(read_file("elders/van mij.txt"), "van mij");
-    if (!row.error) {
-      // Never read a pipe: without a writer that would wait for good.
-      ASSERT_EQ(fs::symlink_status("Hulp.hlp").type(), fs::file_type::regular);
-      EXPECT_EQ(read_file("Hulp.hlp"), "lijst\r\n");
-    }
+    give_to_ordinary_user(folder_);
+    if (row.roots) ASSERT_EQ(lchown("Hulp.hlp", 0, 0), 0);
+    as_ordinary_user([&] {
+      EXPECT_EQ(raised([] { file_open("Hulp.hlp", FileMode::scratch, 5); }), row.error);
+      EXPECT_EQ(raised([] { file_print(5, "lijst"); }), row.error ? 52 : 0);
+      file_close(5);
+      // Only the name itself changed, and nothing is left beside it.
+      EXPECT_EQ(names_in("."), (std::set<std::string>{"Hulp.hlp", "elders"}));
+      EXPECT_EQ(names_in("elders"), std::set<std::string>{"van mij.txt"});
+      EXPECT_EQ(read_file("elders/van mij.txt"), "van mij");
+      if (row.kept) EXPECT_EQ(read_file("Hulp.hlp"), row.kept);
+      if (!row.error) {
+        // Never read a pipe: without a writer that would wait for good.
+        ASSERT_EQ(fs::symlink_status("Hulp.hlp").type(), fs::file_type::regular);
+        EXPECT_EQ(read_file("Hulp.hlp"), "lijst\r\n");
+      }
+    });
     fs::remove_all("Hulp.hlp");
     fs::remove_all("elders");
   }

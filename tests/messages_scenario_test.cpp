@@ -15,6 +15,7 @@
 #include "platform/text_screen.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/messages_fixture.h"
+#include "tests/support/ordinary_user.h"
 
 namespace {
 
@@ -566,22 +567,73 @@ TEST_F(ChooserScenario, ListingCutShortByAFullDiskListsNothing) {
   expect_no_error_box();
 }
 
-TEST_F(ChooserScenario, WorkingFolderWhereTheListingFileCannotBeMadeShowsTheDriveError) {
-  // A folder in the place of the listing file: it cannot be opened for
-  // writing, as in a working folder that may not be written.
-  std::filesystem::create_directory(folder() / "Hulp.hlp");
-  keys("F5");
-  keys("A");
-  step("drive error", [&] {
-    expect_hint(working_folder() + "\\morsetxt drivefout ");
-    EXPECT_EQ(error_target, 0);
-    press("Enter");
-  });
-  step("full menu", [&] { EXPECT_TRUE(at_full_menu()); });
-  run();
-  expect_no_error_box();
-  EXPECT_TRUE(device.events_of(DeviceEvent::Kind::run).empty());
-  EXPECT_TRUE(std::filesystem::is_directory(folder() / "Hulp.hlp"));
+// Whatever stands at the listing file's name is replaced, unless it may
+// not be: then the drive error shows, nothing is listed, and a plain file
+// there stays as it was.
+TEST_F(ChooserScenario, ListingFileThatMayNotBeReplacedShowsTheDriveError) {
+  struct Row {
+    const char* name;
+    std::function<void()> make;  // as the tests' own user, after the run folder was given away
+    bool drive_error;
+    const char* kept = nullptr;  // the bytes of a plain "Hulp.hlp" that stays
+  };
+  const std::filesystem::path hulp = folder() / "Hulp.hlp";
+  const Row rows[] = {
+      {"a read-only file",
+       [&] {
+         write_file("Hulp.hlp", "alleen lezen");
+         chmod(hulp.c_str(), 0444);
+         give_to_ordinary_user(hulp);
+       },
+       true, "alleen lezen"},
+      {"another user's file", [&] { write_file("Hulp.hlp", "van een ander"); }, true,
+       "van een ander"},
+      {"a folder", [&] { std::filesystem::create_directory(hulp); }, true},
+      {"a working folder that may not be written", [&] { chmod(folder().c_str(), 0555); }, true},
+      {"a pipe", [&] { mkfifo(hulp.c_str(), 0644); }, false},
+      {"a link to a file", [&] { std::filesystem::create_symlink(folder() / "van mij.txt", hulp); },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Only root can make another user's file.
+    if (row.name == std::string("another user's file") && !ordinary_user::running_as_root())
+      continue;
+    new_run();
+    chmod(folder().c_str(), 0755);
+    remove_file("Hulp.hlp");
+    write_file("Morsetxt/qso.txt", "cq");
+    write_file("van mij.txt", "van mij");
+    give_to_ordinary_user(folder());
+    row.make();
+    const auto made = std::filesystem::symlink_status(hulp).type();
+    as_ordinary_user([&] {
+      keys("F5");
+      keys("A");
+      if (row.drive_error) {
+        step("drive error", [&] {
+          expect_hint(working_folder() + "\\morsetxt drivefout ");
+          EXPECT_EQ(error_target, 0);
+          press("Enter");
+        });
+        step("full menu", [&] { EXPECT_TRUE(at_full_menu()); });
+      } else {
+        step("list", [&] {
+          EXPECT_TRUE(at_list());
+          EXPECT_EQ(trainer.folder_listing[3].substr(0, 12), "QSO     .TXT");
+        });
+      }
+      run();
+      expect_no_error_box();
+      EXPECT_EQ(device.events_of(DeviceEvent::Kind::run).empty(), row.drive_error);
+      // What stood there stays, or the listing file is gone after its reading.
+      const auto left = std::filesystem::symlink_status(hulp).type();
+      EXPECT_EQ(left, row.drive_error ? made : std::filesystem::file_type::not_found);
+      if (row.kept) EXPECT_EQ(read_file("Hulp.hlp"), row.kept);
+      EXPECT_EQ(read_file("van mij.txt"), "van mij");
+    });
+  }
+  chmod(folder().c_str(), 0755);
 }
 
 struct ShortNameCase {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace ordinary_user {
 
@@ -28,15 +29,39 @@ constexpr gid_t gid = 65534;
 
 inline bool running_as_root() { return geteuid() == 0; }
 
+constexpr std::string_view trace_heading = "\nGoogle Test trace:";
+
+// The lines of the traces around the body, which a failure's message ends
+// in: the parent adds them again.
+inline std::string outer_traces() {
+  ::testing::TestPartResultArray probe;
+  {
+    ::testing::ScopedFakeTestPartResultReporter catcher(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &probe);
+    ADD_FAILURE();
+  }
+  std::string message = probe.GetTestPartResult(0).message();
+  size_t at = message.find(trace_heading);
+  return at == std::string::npos ? "" : message.substr(at + trace_heading.size());
+}
+
+inline bool ends_in(const std::string& text, std::string_view tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // Writes each failure to `fd`: file, line and message, each ended by a 0
 // byte.
-inline void send_failures(const ::testing::TestPartResultArray& failures, int fd) {
+inline void send_failures(const ::testing::TestPartResultArray& failures, const std::string& outer,
+                          int fd) {
   std::string records;
   for (int i = 0; i < failures.size(); ++i) {
     const ::testing::TestPartResult& result = failures.GetTestPartResult(i);
     if (!result.failed()) continue;
+    std::string message = result.message();
+    if (!outer.empty() && ends_in(message, outer)) message.resize(message.size() - outer.size());
+    if (ends_in(message, trace_heading)) message.resize(message.size() - trace_heading.size());
     records += std::string(result.file_name() ? result.file_name() : "") + '\0' +
-               std::to_string(result.line_number()) + '\0' + result.message() + '\0';
+               std::to_string(result.line_number()) + '\0' + message + '\0';
   }
   for (size_t done = 0; done < records.size();) {
     ssize_t put = write(fd, records.data() + done, records.size() - done);
@@ -47,6 +72,7 @@ inline void send_failures(const ::testing::TestPartResultArray& failures, int fd
 }
 
 [[noreturn]] inline void run_in_child(const std::function<void()>& body, int fd) {
+  const std::string outer = outer_traces();
   ::testing::TestPartResultArray failures;
   {
     ::testing::ScopedFakeTestPartResultReporter catcher(
@@ -61,7 +87,7 @@ inline void send_failures(const ::testing::TestPartResultArray& failures, int fd
         ADD_FAILURE() << "an exception left the body";
       }
   }
-  send_failures(failures, fd);
+  send_failures(failures, outer, fd);
   close(fd);
   // Never back into the test runner, nor through the exit handlers: the
   // parent goes on with the test.
