@@ -202,7 +202,8 @@ struct ChangingFolderCase {
 const ChangingFolderCase changing_folder_cases[] = {
     {"a new name that sorts first takes the next number",
      {{{"Bericht lang.txt", "BERICH~1.TXT"}, {"qso.txt", "QSO.TXT"}},
-      {{"Bericht a.txt", "BERICH~2.TXT"}, {"Bericht lang.txt", "BERICH~1.TXT"}, {"qso.txt", "QSO.TXT"}}}},
+      {{"Bericht a.txt", "BERICH~2.TXT"}, {"Bericht lang.txt", "BERICH~1.TXT"},
+       {"qso.txt", "QSO.TXT"}}}},
     {"a removed name's number goes to no other",
      {{{"Bericht a.txt", "BERICH~1.TXT"}, {"Bericht b.txt", "BERICH~2.TXT"}},
       {{"Bericht b.txt", "BERICH~2.TXT"}},

@@ -369,7 +369,8 @@ TEST_F(FilesTest, ScratchFileTakesThePlaceOfWhateverStandsAtItsName) {
   } rows[] = {
       {"nothing", [] {}, 0},
       {"an old file", [] { write_file("Hulp.hlp", "oud"); }, 0},
-      {"a link to a file elsewhere", [] { fs::create_symlink("elders/van mij.txt", "Hulp.hlp"); }, 0},
+      {"a link to a file elsewhere",
+       [] { fs::create_symlink("elders/van mij.txt", "Hulp.hlp"); }, 0},
       {"a dangling link", [] { fs::create_symlink("elders/nieuw.txt", "Hulp.hlp"); }, 0},
       {"a link to a folder", [] { fs::create_symlink("elders", "Hulp.hlp"); }, 0},
       {"a pipe", [] { mkfifo("Hulp.hlp", 0644); }, 0},

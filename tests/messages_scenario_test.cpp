@@ -796,14 +796,39 @@ TEST_F(ChooserScenario, WhatIsListedIsWhatIsLoaded) {
 }
 
 // Every file below `top` with its bytes, every folder as "<MAP>".
-std::map<std::string, std::string> tree_of(const std::filesystem::path& top) {
-  std::map<std::string, std::string> tree;
+using Tree = std::map<std::string, std::string>;
+Tree tree_of(const std::filesystem::path& top) {
+  Tree tree;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
     std::ifstream in(entry.path(), std::ios::binary);
     tree[entry.path().lexically_relative(top).string()] =
         entry.is_directory() ? "<MAP>" : std::string(std::istreambuf_iterator<char>(in), {});
   }
   return tree;
+}
+
+// The entries that differ between two trees, one line each with their
+// sizes (a font's bytes are no help in a failure); "" when none do.
+std::string tree_changes(const Tree& before, const Tree& after) {
+  auto size = [](const std::string& bytes) {
+    return bytes == "<MAP>" ? std::string("folder") : std::to_string(bytes.size()) + " bytes";
+  };
+  std::string changes;
+  for (const auto& [name, bytes] : before) {
+    auto now = after.find(name);
+    if (now == after.end()) {
+      changes += "gone: " + name + " (" + size(bytes) + ")\n";
+    } else if (now->second != bytes) {
+      const std::string& now_bytes = now->second;
+      const auto differ =
+          std::mismatch(bytes.begin(), bytes.end(), now_bytes.begin(), now_bytes.end()).first;
+      changes += "changed: " + name + " (" + size(bytes) + ", now " + size(now_bytes) +
+                 ", first difference at offset " + std::to_string(differ - bytes.begin()) + ")\n";
+    }
+  }
+  for (const auto& [name, bytes] : after)
+    if (!before.count(name)) changes += "new: " + name + " (" + size(bytes) + ")\n";
+  return changes;
 }
 
 // The run folder's own name never reaches a command: the listing lists
@@ -818,11 +843,11 @@ TEST_F(ChooserScenario, NoCharacterOfTheRunFolderChangesACommand) {
     SCOPED_TRACE(name);
     new_run();
     enter_run_folder(name);
-    const auto before = tree_of(folder());
+    const Tree before = tree_of(folder());
     list_qso_and_leave();
     run();
     expect_no_error_box();
-    EXPECT_EQ(tree_of(folder()), before);
+    EXPECT_EQ(tree_changes(before, tree_of(folder())), "");
     std::vector<std::string> commands;
     for (const auto& ran : device.events_of(DeviceEvent::Kind::run)) commands.push_back(ran.text);
     EXPECT_EQ(commands, (std::vector<std::string>{listing_command(), "cd ."}));
@@ -855,13 +880,13 @@ TEST_F(ChooserScenario, LinkAtTheListingFileIsNeverFollowed) {
       std::ofstream(folder() / row.target) << "van mij";
     std::filesystem::create_symlink(folder() / row.target, run_folder / row.link);
     if (row.plain_twin) std::ofstream(run_folder / "Hulp.hlp") << "oud";
-    auto before = tree_of(folder());
+    Tree before = tree_of(folder());
     before.erase("run/" + std::string(row.link));
     before.erase("run/Hulp.hlp");
     list_qso_and_leave();
     run();
     expect_no_error_box();
-    EXPECT_EQ(tree_of(folder()), before);
+    EXPECT_EQ(tree_changes(before, tree_of(folder())), "");
     std::filesystem::current_path(folder());
     std::filesystem::remove_all(run_folder);
     std::filesystem::remove(folder() / "elders.txt");

@@ -9,6 +9,7 @@
 //   as_ordinary_user([&] { EXPECT_EQ(raised(...), 70); });
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,7 +47,8 @@ inline std::string outer_traces() {
 }
 
 inline bool ends_in(const std::string& text, std::string_view tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Writes each failure to `fd`: file, line and message, each ended by a 0
@@ -128,16 +130,19 @@ inline void give_to_ordinary_user(const std::filesystem::path& path) {
   };
   give(path);
   if (std::filesystem::is_directory(std::filesystem::symlink_status(path)))
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) give(entry.path());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+      give(entry.path());
 }
 
 // Runs `body` as a user whom permission bits bind and who owns what
 // give_to_ordinary_user gave: in place, unless the tests run as root; then
-// in a child process (what the body changes in memory stays there).
+// in a child process (what the body changes in memory stays there). The
+// child has only the thread that forked it, which is all a body needs.
 inline void as_ordinary_user(const std::function<void()>& body) {
   if (!ordinary_user::running_as_root()) return body();
+  // Programs the body starts do not hold the pipe open.
   int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
+  ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
   std::fflush(stdout);
   std::fflush(stderr);
   pid_t child = fork();
