@@ -243,12 +243,6 @@ bool is_other_than_plain_file(const std::string& path) {
 
 int refused_as_folder(const ProgramPath& p, FileMode mode) { return -open_error_number(EISDIR, p, mode); }
 
-// The name a replace-mode file is written under until it is complete: beside
-// the old one, so the rename stays on one file system.
-std::string replacement_path(const std::string& target) {
-  return target + "." + std::to_string(getpid()) + ".new";
-}
-
 // Opens the file that is to replace `real`; returns the descriptor or an
 // error number (negative). Where the folder takes no new file but the old
 // one may be written, it is written in place as output mode does.
@@ -266,8 +260,9 @@ int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f)
     target = linked;  // replace what a link points to, not the link
     free(linked);
   }
-  std::string written = replacement_path(target);
-  int fd = open_retrying(written, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  // Written beside the old file until it is complete.
+  std::string written;
+  int fd = create_beside(target, written);
   if (fd < 0 && (errno == EACCES || errno == EPERM)) {
     fd = open_retrying(real, open_flags(FileMode::output));
     return fd < 0 ? -open_error_number(errno, p, FileMode::output) : fd;

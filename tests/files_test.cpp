@@ -240,6 +240,23 @@ TEST_F(FilesTest, ReadOnlyFileCannotBeOpenedForOutput) {
   });
 }
 
+// Where the folder takes no new file, a file that may be written is
+// written in place.
+TEST_F(FilesTest, ReplaceInAFolderThatTakesNoNewFileWritesInPlace) {
+  fs::create_directory("vast");
+  write_file("vast/ini.txt", "old");
+  give_to_ordinary_user(folder_);
+  chmod("vast", 0555);
+  as_ordinary_user([] {
+    EXPECT_EQ(raised([] { file_open("vast\\ini.txt", FileMode::replace, 5); }), 0);
+    EXPECT_EQ(raised([] { file_print(5, "new"); }), 0);
+    EXPECT_EQ(raised([] { file_close(5); }), 0);
+    EXPECT_EQ(read_file("vast/ini.txt"), "new\r\n");
+    EXPECT_EQ(names_in("vast"), std::set<std::string>{"ini.txt"});
+  });
+  chmod("vast", 0755);
+}
+
 TEST_F(FilesTest, ByteAccessReadsAFileThatMayNotBeWritten) {
   give_to_ordinary_user(folder_);
   as_ordinary_user([] {
@@ -359,6 +376,41 @@ TEST_F(FilesTest, ReplaceKeepsThePermissionAndALink) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A new file is written beside the name it takes the place of, under a
+// name of its own: an entry already at "NAME.PID.new" is no concern of it.
+TEST_F(FilesTest, FilesWrittenBesideANameLeaveWhatStandsBesideItAlone) {
+  for (FileMode mode : {FileMode::replace, FileMode::scratch}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const std::string beside = "ini.txt." + std::to_string(getpid()) + ".new";
+    write_file("ini.txt", "old");
+    write_file(beside, "van een ander");
+    file_open("ini.txt", mode, 5);
+    file_print(5, "new");
+    file_close(5);
+    EXPECT_EQ(read_file("ini.txt"), "new\r\n");
+    EXPECT_EQ(read_file(beside), "van een ander");
+    EXPECT_EQ(names_in("."), (std::set<std::string>{"ini.txt", beside}));
+    fs::remove(beside);
+  }
+}
+
+// A file new at its name gets the permission that the file mode mask leaves.
+TEST_F(FilesTest, NewFilesWrittenBesideGetThePermissionOfTheMask) {
+  for (mode_t mask : {mode_t{022}, mode_t{027}}) {
+    const mode_t old_mask = umask(mask);
+    for (FileMode mode : {FileMode::replace, FileMode::scratch}) {
+      SCOPED_TRACE(std::to_string(mask) + " " + std::to_string(static_cast<int>(mode)));
+      fs::remove("new.txt");
+      file_open("new.txt", mode, 5);
+      file_close(5);
+      struct stat st;
+      ASSERT_EQ(stat("new.txt", &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+    }
+    umask(old_mask);
+  }
+}
+
 TEST_F(FilesTest, ScratchFileTakesThePlaceOfWhateverStandsAtItsName) {
   struct Row {
     const char* name;
@@ -392,7 +444,9 @@ TEST_F(FilesTest, ScratchFileTakesThePlaceOfWhateverStandsAtItsName) {
     write_file("elders/van mij.txt", "van mij");
     row.make();
     give_to_ordinary_user(folder_);
-    if (row.roots) ASSERT_EQ(lchown("Hulp.hlp", 0, 0), 0);
+    if (row.roots) {
+      ASSERT_EQ(lchown("Hulp.hlp", 0, 0), 0);
+    }
     as_ordinary_user([&] {
       EXPECT_EQ(raised([] { file_open("Hulp.hlp", FileMode::scratch, 5); }), row.error);
       EXPECT_EQ(raised([] { file_print(5, "lijst"); }), row.error ? 52 : 0);
@@ -401,7 +455,9 @@ TEST_F(FilesTest, ScratchFileTakesThePlaceOfWhateverStandsAtItsName) {
       EXPECT_EQ(names_in("."), (std::set<std::string>{"Hulp.hlp", "elders"}));
       EXPECT_EQ(names_in("elders"), std::set<std::string>{"van mij.txt"});
       EXPECT_EQ(read_file("elders/van mij.txt"), "van mij");
-      if (row.kept) EXPECT_EQ(read_file("Hulp.hlp"), row.kept);
+      if (row.kept) {
+        EXPECT_EQ(read_file("Hulp.hlp"), row.kept);
+      }
       if (!row.error) {
         // Never read a pipe: without a writer that would wait for good.
         ASSERT_EQ(fs::symlink_status("Hulp.hlp").type(), fs::file_type::regular);

@@ -629,7 +629,9 @@ TEST_F(ChooserScenario, ListingFileThatMayNotBeReplacedShowsTheDriveError) {
       // What stood there stays, or the listing file is gone after its reading.
       const auto left = std::filesystem::symlink_status(hulp).type();
       EXPECT_EQ(left, row.drive_error ? made : std::filesystem::file_type::not_found);
-      if (row.kept) EXPECT_EQ(read_file("Hulp.hlp"), row.kept);
+      if (row.kept) {
+        EXPECT_EQ(read_file("Hulp.hlp"), row.kept);
+      }
       EXPECT_EQ(read_file("van mij.txt"), "van mij");
     });
   }
