@@ -116,6 +116,29 @@ void BM_ListThenOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_ListThenOpen)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// The chooser's listing of a folder that changed since the last one (a
+// file added or removed each time), then the open of one file by its
+// short name: the folder's names are numbered anew from its book.
+void BM_ListThenOpenAfterAChange(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  MessageFolder folder(count);
+  const std::string last = last_short_path(count);
+  bool added = false;
+  for (auto _ : state) {
+    if (added)
+      fs::remove("Morsetxt/Nieuw bericht.txt");
+    else
+      std::ofstream("Morsetxt/Nieuw bericht.txt") << "cq";
+    added = !added;
+    benchmark::DoNotOptimize(dir_listing("Morsetxt"));
+    StepGroup step;
+    file_open(last, FileMode::input, 1);
+    file_close(1);
+    if (step_failed()) state.SkipWithError("the file did not open");
+  }
+}
+BENCHMARK(BM_ListThenOpenAfterAChange)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

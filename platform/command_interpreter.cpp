@@ -287,5 +287,6 @@ std::string dir_listing(const std::string& folder) {
       file_bytes += (unsigned long long)entry.st_size;
     }
   }
-  return text + summary(files, file_bytes, folders, real);
+  text += summary(files, file_bytes, folders, real);
+  return text;
 }

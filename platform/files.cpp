@@ -91,11 +91,15 @@ bool entry_exists(const std::string& path) {
 
 // ---- Folders ----------------------------------------------------------------
 
-// The names in a folder as the system gives them, without "." and "..".
-std::vector<std::string> read_folder(const std::string& folder) {
+// The names in an open folder as the system gives them, without "." and
+// ".."; takes the descriptor.
+std::vector<std::string> read_folder(int folder_fd) {
   std::vector<std::string> names;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return names;
+  DIR* dir = fdopendir(folder_fd);
+  if (!dir) {
+    close(folder_fd);
+    return names;
+  }
   while (dirent* e = readdir(dir)) {
     std::string name = e->d_name;
     if (name != "." && name != "..") names.push_back(name);
@@ -104,41 +108,41 @@ std::vector<std::string> read_folder(const std::string& folder) {
   return names;
 }
 
-// A folder as it was last read, and its entries with their short names.
-struct FolderScan {
-  std::string folder;
+// A folder as it was last read, its entries with their short names, and
+// the short names given in it so far.
+struct FolderRecord {
   std::vector<std::string> read;
   std::shared_ptr<const FolderNames> names;
+  ShortNameBook book;
 };
 
-// The last folders read, most recent first. Short names follow from a
-// folder's names alone, so a reading that finds the names of the last one
-// keeps them: a large folder is numbered once, not at every open.
-struct FolderScans {
-  std::vector<FolderScan> recent;
+// Every folder read in this run of the program, by device and inode, so a
+// folder keeps its short names whatever path names it. A reading that
+// finds the names of the last one keeps them: a large folder is numbered
+// once, not at every open.
+struct FolderRecords {
+  std::map<std::pair<dev_t, ino_t>, FolderRecord> by_identity;
 };
 
-FolderScans folder_scans;
-constexpr size_t kept_folder_scans = 8;
+FolderRecords folder_records;
 
 std::shared_ptr<const FolderNames> scan_folder(const std::string& folder) {
-  std::vector<std::string> read = read_folder(folder);
-  std::vector<FolderScan>& recent = folder_scans.recent;
-  auto last = std::find_if(recent.begin(), recent.end(),
-                           [&](const FolderScan& scan) { return scan.folder == folder; });
-  FolderScan scan;
-  if (last != recent.end()) {
-    scan = std::move(*last);
-    recent.erase(last);
+  int fd;
+  do fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) != 0) {
+    close(fd);
+    fd = -1;
   }
-  if (!scan.names || scan.read != read) {
-    scan.names = std::make_shared<const FolderNames>(read);
-    scan.folder = folder;
-    scan.read = std::move(read);
+  if (fd < 0) return std::make_shared<const FolderNames>(std::vector<std::string>{});
+  FolderRecord& record = folder_records.by_identity[{st.st_dev, st.st_ino}];
+  std::vector<std::string> read = read_folder(fd);
+  if (!record.names || record.read != read) {
+    record.names = std::make_shared<const FolderNames>(read, record.book);
+    record.read = std::move(read);
   }
-  recent.insert(recent.begin(), std::move(scan));
-  if (recent.size() > kept_folder_scans) recent.pop_back();
-  return recent.front().names;
+  return record.names;
 }
 
 // The entry of `folder` that `part` names: the exact spelling when it exists,
@@ -239,12 +243,6 @@ bool is_other_than_plain_file(const std::string& path) {
 
 int refused_as_folder(const ProgramPath& p, FileMode mode) { return -open_error_number(EISDIR, p, mode); }
 
-// The name a replace-mode file is written under until it is complete: beside
-// the old one, so the rename stays on one file system.
-std::string replacement_path(const std::string& target) {
-  return target + "." + std::to_string(getpid()) + ".new";
-}
-
 // Opens the file that is to replace `real`; returns the descriptor or an
 // error number (negative). Where the folder takes no new file but the old
 // one may be written, it is written in place as output mode does.
@@ -262,8 +260,9 @@ int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f)
     target = linked;  // replace what a link points to, not the link
     free(linked);
   }
-  std::string written = replacement_path(target);
-  int fd = open_retrying(written, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  // Written beside the old file until it is complete.
+  std::string written;
+  int fd = create_beside(target, written);
   if (fd < 0 && (errno == EACCES || errno == EPERM)) {
     fd = open_retrying(real, open_flags(FileMode::output));
     return fd < 0 ? -open_error_number(errno, p, FileMode::output) : fd;
@@ -283,6 +282,14 @@ int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f)
 int open_real_file(const ProgramPath& p, FileMode mode, OpenFile& f) {
   std::string real = resolve_parts(p, p.parts.size());
   if (mode == FileMode::scratch) {
+    // Replacing ignores a plain file's own permission: ask it first, so a
+    // file the user may not write stays and the open fails as output would.
+    struct stat st;
+    if (lstat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      int probe = open_retrying(real, O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+      if (probe < 0) return -open_error_number(errno, p, mode);
+      close(probe);
+    }
     int fd = create_in_place(real);
     return fd < 0 ? -open_error_number(errno, p, mode) : fd;
   }
@@ -569,6 +576,8 @@ void file_table_reset() {
   for (auto& [number, f] : files.open) close_file(f, false);
   files = FileTable{};
 }
+
+void file_names_reset() { folder_records = FolderRecords{}; }
 
 void file_kill(const std::string& pattern, std::source_location loc) {
   OperationStep step(loc);

@@ -12,7 +12,8 @@
 // interrupted write leaves the old file as it was.
 // scratch: a short-lived file of the program's own, written like output: a
 // new plain file takes the place of whatever stands at the name (a link is
-// replaced, never followed; a folder stays and the open fails).
+// replaced, never followed; a folder stays and the open fails), except a
+// plain file that may not be written, which stays as the open fails.
 enum class FileMode { input, output, append, binary, replace, scratch };
 
 void file_open(const std::string& path, FileMode mode, int file_number,
@@ -43,9 +44,12 @@ bool file_eof(int file_number, std::source_location loc = std::source_location::
 std::string file_resolve_path(const std::string& path);
 // The entries of a folder on disk (a path file_resolve_path gave) in
 // listing order with their short names: what the file table matches names
-// against, and so what a listing of the folder must show.
+// against, and so what a listing of the folder must show. Short names once
+// given stay for the run of the program (ShortNameBook).
 std::shared_ptr<const FolderNames> file_folder_names(const std::string& real_folder);
 // Closes every file outside the error rules (platform_attach and the end of
 // the program, which a failed step or a stop request must not skip). A
 // replace-mode file still open then was not finished: the old one stays.
 void file_table_reset();
+// Forgets the short names given so far (platform_attach: a new run).
+void file_names_reset();

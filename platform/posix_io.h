@@ -1,11 +1,15 @@
 #pragma once
-// Writes on a file descriptor for the platform's own files.
+// The platform's own files on descriptors: whole writes, and new files made
+// beside a name to take its place.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 // All of `bytes`, going on after a write cut short or interrupted; false
 // when the descriptor takes no more (a full disk).
@@ -20,12 +24,30 @@ inline bool write_all(int fd, const std::string& bytes) {
   return true;
 }
 
-// A file that did not exist, for writing; -1 with errno set when the name
-// is taken (by a link too: it is not followed).
-inline int open_new_file(const std::string& path) {
-  int fd;
-  do fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
+// The mode open(..., 0666) gives a new file: the process's file mode mask
+// applied. The mask is read, not set and set back, which would race with
+// the other threads; private when it cannot be read.
+inline mode_t new_file_mode() {
+  unsigned mask = 077;
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::fclose(status);
+  }
+  return 0666 & ~static_cast<mode_t>(mask);
+}
+
+// A new, empty plain file beside `path` for writing, under a name that no
+// entry of the folder has: "NAME.PID.XXXXXX.new", the X's made unique. The
+// rename that puts it in the place of `path` stays on one file system.
+// Returns the descriptor and sets `beside`, or -1 with errno set.
+inline int create_beside(const std::string& path, std::string& beside) {
+  std::string name = path + "." + std::to_string(getpid()) + ".XXXXXX.new";
+  int fd = mkostemps(name.data(), 4, O_CLOEXEC);
+  if (fd < 0) return -1;
+  fchmod(fd, new_file_mode());
+  beside = std::move(name);
   return fd;
 }
 
@@ -34,12 +56,8 @@ inline int open_new_file(const std::string& path) {
 // `path` is replaced and never followed. A folder stays (EISDIR). Returns
 // the descriptor, or -1 with errno set and nothing changed.
 inline int create_in_place(const std::string& path) {
-  const std::string beside = path + "." + std::to_string(getpid()) + ".new";
-  int fd = open_new_file(beside);
-  if (fd < 0 && errno == EEXIST) {
-    unlink(beside.c_str());  // left by an earlier process of the same number
-    fd = open_new_file(beside);
-  }
+  std::string beside;
+  int fd = create_beside(path, beside);
   if (fd < 0) return -1;
   if (rename(beside.c_str(), path.c_str()) != 0) {
     int failed = errno;

@@ -38,6 +38,7 @@ void platform_attach(Device* device) {
   text_reset();
   key_clear();
   file_table_reset();
+  file_names_reset();
   num_random_reset();
   sound_reset();
   font_reset();

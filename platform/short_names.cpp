@@ -80,48 +80,64 @@ std::vector<size_t> in_listing_order(const std::vector<std::string>& names) {
   return order;
 }
 
-// short_names, with the names' listing order known.
-std::vector<ShortName> short_names_in(const std::vector<std::string>& names,
-                                      const std::vector<size_t>& order) {
+}  // namespace
+
+std::vector<ShortName> ShortNameBook::assign(const std::vector<std::string>& names,
+                                             const std::vector<size_t>& order) {
+  // Each short name that some name is: the entry that name is found by.
+  std::unordered_map<std::string, size_t> owner;
+  for (size_t i : order)
+    if (std::optional<ShortName> own = own_short_name(names[i])) owner.emplace(own->text(), i);
+  auto held_by_other = [&](const std::string& text, size_t i) {
+    auto found = owner.find(text);
+    return found != owner.end() && found->second != i;
+  };
   std::vector<std::optional<ShortName>> found(names.size());
-  std::unordered_set<std::string> taken;
-  // Names that are short names already come first, so a generated name
-  // never takes one of them; of "qso.txt" and "QSO.TXT" only the first.
   for (size_t i : order) {
-    std::optional<ShortName> own = own_short_name(names[i]);
-    if (own && taken.insert(own->text()).second) found[i] = own;
+    auto kept = given_.find(names[i]);
+    if (kept != given_.end() && !held_by_other(kept->second.text(), i)) found[i] = kept->second;
   }
+  for (const auto& [text, i] : owner)
+    if (!found[i]) found[i] = own_short_name(names[i]);
   // The numbered names of a stem depend only on its first six characters
-  // and its extension. The numbers below a stem's next one are all taken,
-  // and stay so: each stem's search goes on where its last one ended.
-  std::unordered_map<std::string, int> next_number;
+  // and its extension. The numbers below a stem's next one were all given
+  // or skipped, and stay so: each stem's search goes on where its last one
+  // ended.
   for (size_t i : order) {
     if (found[i]) continue;
     ShortName stem = stem_of(names[i]);
-    int& number = next_number[stem.base.substr(0, numbered_prefix) + "." + stem.extension];
-    for (number = std::max(number, 1);; ++number) {
+    int& number = next_number_[stem.base.substr(0, numbered_prefix) + "." + stem.extension];
+    for (number = std::max(number, 1); !found[i]; ++number) {
       ShortName candidate = numbered(stem, number);
-      if (taken.insert(candidate.text()).second) {
+      if (!owner.count(candidate.text()) && used_.insert(candidate.text()).second)
         found[i] = candidate;
-        break;
-      }
     }
   }
   std::vector<ShortName> result;
   result.reserve(names.size());
-  for (auto& f : found) result.push_back(*f);
+  for (size_t i = 0; i < names.size(); ++i) {
+    used_.insert(found[i]->text());
+    given_.insert_or_assign(names[i], *found[i]);
+    result.push_back(*found[i]);
+  }
   return result;
 }
 
-}  // namespace
-
 std::vector<ShortName> short_names(const std::vector<std::string>& names) {
-  return short_names_in(names, in_listing_order(names));
+  ShortNameBook fresh;
+  return fresh.assign(names, in_listing_order(names));
 }
 
 FolderNames::FolderNames(const std::vector<std::string>& names) {
+  ShortNameBook fresh;
+  *this = FolderNames(names, fresh);
+}
+
+FolderNames::FolderNames(const std::vector<std::string>& names, ShortNameBook& book) {
   std::vector<size_t> order = in_listing_order(names);
-  std::vector<ShortName> shorts = short_names_in(names, order);
+  std::vector<ShortName> shorts = book.assign(names, order);
+  names_.reserve(names.size());
+  shorts_.reserve(names.size());
   for (size_t i : order) {
     names_.push_back(names[i]);
     shorts_.push_back(shorts[i]);

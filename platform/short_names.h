@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct ShortName {
@@ -19,10 +20,35 @@ struct ShortName {
 // lowest number that is free in the folder, counted in listing order.
 std::vector<ShortName> short_names(const std::vector<std::string>& names);
 
+// The short names given in one folder so far, kept as a file system that
+// stores them keeps them: a listing shown earlier still names the entries
+// it showed. The first assignment is the one short_names gives. Later, an
+// entry keeps its short name; a new one takes the next free number of its
+// stem; a number once given never goes to another entry, also when its
+// own entry was removed (which gets it back when it returns). One rule
+// comes first: a name that is a valid short name is found under it by its
+// long name, so that short name is its own (the first of twins in listing
+// order) and an entry that held it gets a new number.
+class ShortNameBook {
+ public:
+  // The short names of `names` in their order; `order` is their listing
+  // order.
+  std::vector<ShortName> assign(const std::vector<std::string>& names,
+                                const std::vector<size_t>& order);
+
+ private:
+  std::unordered_map<std::string, ShortName> given_;  // by long name, removed entries too
+  std::unordered_set<std::string> used_;              // every short name given
+  std::unordered_map<std::string, int> next_number_;  // of each stem, never going back
+};
+
 // The entries of one folder in listing order, each with its short name.
 class FolderNames {
  public:
+  // Short names as short_names gives them.
   explicit FolderNames(const std::vector<std::string>& names);
+  // Short names from the folder's book, which learns the new ones.
+  FolderNames(const std::vector<std::string>& names, ShortNameBook& book);
   const std::vector<std::string>& names() const { return names_; }
   const std::vector<ShortName>& shorts() const { return shorts_; }
   // The entry a name that is not spelled exactly as on disk stands for: the

@@ -192,6 +192,66 @@ TEST(ShortNames, ThreeThousandNamesOfOneStem) {
   }
 }
 
+// A folder that changes between readings, read through one book: each
+// state's entries in listing order with their short names.
+struct ChangingFolderCase {
+  const char* why;
+  std::vector<std::vector<std::pair<std::string, std::string>>> states;
+};
+
+const ChangingFolderCase changing_folder_cases[] = {
+    {"a new name that sorts first takes the next number",
+     {{{"Bericht lang.txt", "BERICH~1.TXT"}, {"qso.txt", "QSO.TXT"}},
+      {{"Bericht a.txt", "BERICH~2.TXT"}, {"Bericht lang.txt", "BERICH~1.TXT"},
+       {"qso.txt", "QSO.TXT"}}}},
+    {"a removed name's number goes to no other",
+     {{{"Bericht a.txt", "BERICH~1.TXT"}, {"Bericht b.txt", "BERICH~2.TXT"}},
+      {{"Bericht b.txt", "BERICH~2.TXT"}},
+      {{"Bericht b.txt", "BERICH~2.TXT"}, {"Bericht c.txt", "BERICH~3.TXT"}}}},
+    {"a name that returns gets its number back",
+     {{{"Bericht a.txt", "BERICH~1.TXT"}, {"Bericht b.txt", "BERICH~2.TXT"}},
+      {{"Bericht b.txt", "BERICH~2.TXT"}},
+      {{"Bericht a.txt", "BERICH~1.TXT"}, {"Bericht b.txt", "BERICH~2.TXT"}}}},
+    {"a short name that a removed name was goes to no other",
+     {{{"Bericht a.txt", "BERICH~1.TXT"}, {"BERICH~2.TXT", "BERICH~2.TXT"}},
+      {{"Bericht a.txt", "BERICH~1.TXT"}, {"Bericht b.txt", "BERICH~3.TXT"}}}},
+    {"a new name that is a short name takes it from the entry that held it",
+     {{{"Bericht lang.txt", "BERICH~1.TXT"}},
+      {{"Bericht lang.txt", "BERICH~2.TXT"}, {"BERICH~1.TXT", "BERICH~1.TXT"}}}},
+    {"a twin that sorts first takes the short name it spells",
+     {{{"qso.txt", "QSO.TXT"}},
+      {{"QSO.TXT", "QSO.TXT"}, {"qso.txt", "QSO~1.TXT"}},
+      {{"qso.txt", "QSO~1.TXT"}}}},
+    {"from ~10 on the numbers go on",
+     {{{"Verslag 1.txt", "VERSLA~1.TXT"}, {"Verslag 2.txt", "VERSLA~2.TXT"},
+       {"Verslag 3.txt", "VERSLA~3.TXT"}, {"Verslag 4.txt", "VERSLA~4.TXT"},
+       {"Verslag 5.txt", "VERSLA~5.TXT"}, {"Verslag 6.txt", "VERSLA~6.TXT"},
+       {"Verslag 7.txt", "VERSLA~7.TXT"}, {"Verslag 8.txt", "VERSLA~8.TXT"},
+       {"Verslag 9.txt", "VERSLA~9.TXT"}},
+      {{"Verslag 0.txt", "VERSL~10.TXT"}, {"Verslag 1.txt", "VERSLA~1.TXT"},
+       {"Verslag 2.txt", "VERSLA~2.TXT"}, {"Verslag 3.txt", "VERSLA~3.TXT"},
+       {"Verslag 4.txt", "VERSLA~4.TXT"}, {"Verslag 5.txt", "VERSLA~5.TXT"},
+       {"Verslag 6.txt", "VERSLA~6.TXT"}, {"Verslag 7.txt", "VERSLA~7.TXT"},
+       {"Verslag 8.txt", "VERSLA~8.TXT"}, {"Verslag 9.txt", "VERSLA~9.TXT"}}}},
+};
+
+TEST(ShortNames, StayWithTheirEntriesWhileTheFolderChanges) {
+  for (const ChangingFolderCase& c : changing_folder_cases) {
+    SCOPED_TRACE(c.why);
+    ShortNameBook book;
+    for (size_t state = 0; state < c.states.size(); ++state) {
+      SCOPED_TRACE("reading " + std::to_string(state + 1));
+      std::vector<std::string> names;
+      for (const auto& [name, short_name] : c.states[state]) names.insert(names.begin(), name);
+      FolderNames folder(names, book);  // given out of order, as a folder is read
+      std::vector<std::pair<std::string, std::string>> got;
+      for (size_t i = 0; i < folder.names().size(); ++i)
+        got.emplace_back(folder.names()[i], folder.shorts()[i].text());
+      EXPECT_EQ(got, c.states[state]);
+    }
+  }
+}
+
 // ---- On a real folder ----------------------------------------------------------
 
 class FolderTest : public DeviceTest {

@@ -21,6 +21,7 @@
 #include "platform/numbers.h"
 #include "platform/processes.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/scenario.h"
 
 namespace fs = std::filesystem;
@@ -228,22 +229,44 @@ TEST_F(FilesTest, OpenFailuresGiveTheirErrorNumbers) {
 }
 
 TEST_F(FilesTest, ReadOnlyFileCannotBeOpenedForOutput) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not bite";
-  write_file("ro.txt", "keep");
-  chmod("ro.txt", 0444);
-  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::output, 1); }), 70);
-  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::append, 1); }), 70);
-  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::replace, 1); }), 70);
-  EXPECT_EQ(read_file("ro.txt"), "keep");
+  give_to_ordinary_user(folder_);
+  as_ordinary_user([] {
+    write_file("ro.txt", "keep");
+    chmod("ro.txt", 0444);
+    EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::output, 1); }), 70);
+    EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::append, 1); }), 70);
+    EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::replace, 1); }), 70);
+    EXPECT_EQ(read_file("ro.txt"), "keep");
+  });
+}
+
+// Where the folder takes no new file, a file that may be written is
+// written in place.
+TEST_F(FilesTest, ReplaceInAFolderThatTakesNoNewFileWritesInPlace) {
+  fs::create_directory("vast");
+  write_file("vast/ini.txt", "old");
+  give_to_ordinary_user(folder_);
+  chmod("vast", 0555);
+  as_ordinary_user([] {
+    EXPECT_EQ(raised([] { file_open("vast\\ini.txt", FileMode::replace, 5); }), 0);
+    EXPECT_EQ(raised([] { file_print(5, "new"); }), 0);
+    EXPECT_EQ(raised([] { file_close(5); }), 0);
+    EXPECT_EQ(read_file("vast/ini.txt"), "new\r\n");
+    EXPECT_EQ(names_in("vast"), std::set<std::string>{"ini.txt"});
+  });
+  chmod("vast", 0755);
 }
 
 TEST_F(FilesTest, ByteAccessReadsAFileThatMayNotBeWritten) {
-  write_file("ro.txt", "AB");
-  chmod("ro.txt", 0444);
-  EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::binary, 1); }), 0);
-  std::string byte(1, ' ');
-  file_get(1, byte);
-  EXPECT_EQ(byte, "A");
+  give_to_ordinary_user(folder_);
+  as_ordinary_user([] {
+    write_file("ro.txt", "AB");
+    chmod("ro.txt", 0444);
+    EXPECT_EQ(raised([] { file_open("ro.txt", FileMode::binary, 1); }), 0);
+    std::string byte(1, ' ');
+    file_get(1, byte);
+    EXPECT_EQ(byte, "A");
+  });
 }
 
 TEST_F(FilesTest, OperationsOnANumberNotOpenOrInTheWrongMode) {
@@ -353,37 +376,94 @@ TEST_F(FilesTest, ReplaceKeepsThePermissionAndALink) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A new file is written beside the name it takes the place of, under a
+// name of its own: an entry already at "NAME.PID.new" is no concern of it.
+TEST_F(FilesTest, FilesWrittenBesideANameLeaveWhatStandsBesideItAlone) {
+  for (FileMode mode : {FileMode::replace, FileMode::scratch}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const std::string beside = "ini.txt." + std::to_string(getpid()) + ".new";
+    write_file("ini.txt", "old");
+    write_file(beside, "van een ander");
+    file_open("ini.txt", mode, 5);
+    file_print(5, "new");
+    file_close(5);
+    EXPECT_EQ(read_file("ini.txt"), "new\r\n");
+    EXPECT_EQ(read_file(beside), "van een ander");
+    EXPECT_EQ(names_in("."), (std::set<std::string>{"ini.txt", beside}));
+    fs::remove(beside);
+  }
+}
+
+// A file new at its name gets the permission that the file mode mask leaves.
+TEST_F(FilesTest, NewFilesWrittenBesideGetThePermissionOfTheMask) {
+  for (mode_t mask : {mode_t{022}, mode_t{027}}) {
+    const mode_t old_mask = umask(mask);
+    for (FileMode mode : {FileMode::replace, FileMode::scratch}) {
+      SCOPED_TRACE(std::to_string(mask) + " " + std::to_string(static_cast<int>(mode)));
+      fs::remove("new.txt");
+      file_open("new.txt", mode, 5);
+      file_close(5);
+      struct stat st;
+      ASSERT_EQ(stat("new.txt", &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+    }
+    umask(old_mask);
+  }
+}
+
 TEST_F(FilesTest, ScratchFileTakesThePlaceOfWhateverStandsAtItsName) {
   struct Row {
     const char* name;
     std::function<void()> make;  // what stands at "Hulp.hlp" before
     int error;
+    const char* kept = nullptr;  // the bytes of a plain file that stays
+    bool roots = false;          // the file is root's
   } rows[] = {
       {"nothing", [] {}, 0},
       {"an old file", [] { write_file("Hulp.hlp", "oud"); }, 0},
-      {"a link to a file elsewhere", [] { fs::create_symlink("elders/van mij.txt", "Hulp.hlp"); }, 0},
+      {"a link to a file elsewhere",
+       [] { fs::create_symlink("elders/van mij.txt", "Hulp.hlp"); }, 0},
       {"a dangling link", [] { fs::create_symlink("elders/nieuw.txt", "Hulp.hlp"); }, 0},
       {"a link to a folder", [] { fs::create_symlink("elders", "Hulp.hlp"); }, 0},
       {"a pipe", [] { mkfifo("Hulp.hlp", 0644); }, 0},
       {"a folder", [] { fs::create_directory("Hulp.hlp"); }, 70},
+      {"a read-only file",
+       [] {
+         write_file("Hulp.hlp", "alleen lezen");
+         chmod("Hulp.hlp", 0444);
+       },
+       70, "alleen lezen"},
+      {"another user's file", [] { write_file("Hulp.hlp", "van een ander"); }, 70, "van een ander",
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    // Only root can make another user's file.
+    if (row.roots && !ordinary_user::running_as_root()) continue;
     fs::create_directory("elders");
     write_file("elders/van mij.txt", "van mij");
     row.make();
-    EXPECT_EQ(raised([] { file_open("Hulp.hlp", FileMode::scratch, 5); }), row.error);
-    EXPECT_EQ(raised([] { file_print(5, "lijst"); }), row.error ? 52 : 0);
-    file_close(5);
-    // Only the name itself changed, and nothing is left beside it.
-    EXPECT_EQ(names_in("."), (std::set<std::string>{"Hulp.hlp", "elders"}));
-    EXPECT_EQ(names_in("elders"), std::set<std::string>{"van mij.txt"});
-    EXPECT_EQ(read_file("elders/van mij.txt"), "van mij");
-    if (!row.error) {
-      // Never read a pipe: without a writer that would wait for good.
-      ASSERT_EQ(fs::symlink_status("Hulp.hlp").type(), fs::file_type::regular);
-      EXPECT_EQ(read_file("Hulp.hlp"), "lijst\r\n");
+    give_to_ordinary_user(folder_);
+    if (row.roots) {
+      ASSERT_EQ(lchown("Hulp.hlp", 0, 0), 0);
     }
+    as_ordinary_user([&] {
+      EXPECT_EQ(raised([] { file_open("Hulp.hlp", FileMode::scratch, 5); }), row.error);
+      EXPECT_EQ(raised([] { file_print(5, "lijst"); }), row.error ? 52 : 0);
+      file_close(5);
+      // Only the name itself changed, and nothing is left beside it.
+      EXPECT_EQ(names_in("."), (std::set<std::string>{"Hulp.hlp", "elders"}));
+      EXPECT_EQ(names_in("elders"), std::set<std::string>{"van mij.txt"});
+      EXPECT_EQ(read_file("elders/van mij.txt"), "van mij");
+      if (row.kept) {
+        EXPECT_EQ(read_file("Hulp.hlp"), row.kept);
+      }
+      if (!row.error) {
+        // Never read a pipe: without a writer that would wait for good.
+        ASSERT_EQ(fs::symlink_status("Hulp.hlp").type(), fs::file_type::regular);
+        EXPECT_EQ(read_file("Hulp.hlp"), "lijst\r\n");
+      }
+    });
     fs::remove_all("Hulp.hlp");
     fs::remove_all("elders");
   }

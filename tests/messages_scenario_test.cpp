@@ -15,6 +15,7 @@
 #include "platform/text_screen.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/messages_fixture.h"
+#include "tests/support/ordinary_user.h"
 
 namespace {
 
@@ -566,22 +567,75 @@ TEST_F(ChooserScenario, ListingCutShortByAFullDiskListsNothing) {
   expect_no_error_box();
 }
 
-TEST_F(ChooserScenario, WorkingFolderWhereTheListingFileCannotBeMadeShowsTheDriveError) {
-  // A folder in the place of the listing file: it cannot be opened for
-  // writing, as in a working folder that may not be written.
-  std::filesystem::create_directory(folder() / "Hulp.hlp");
-  keys("F5");
-  keys("A");
-  step("drive error", [&] {
-    expect_hint(working_folder() + "\\morsetxt drivefout ");
-    EXPECT_EQ(error_target, 0);
-    press("Enter");
-  });
-  step("full menu", [&] { EXPECT_TRUE(at_full_menu()); });
-  run();
-  expect_no_error_box();
-  EXPECT_TRUE(device.events_of(DeviceEvent::Kind::run).empty());
-  EXPECT_TRUE(std::filesystem::is_directory(folder() / "Hulp.hlp"));
+// Whatever stands at the listing file's name is replaced, unless it may
+// not be: then the drive error shows, nothing is listed, and a plain file
+// there stays as it was.
+TEST_F(ChooserScenario, ListingFileThatMayNotBeReplacedShowsTheDriveError) {
+  struct Row {
+    const char* name;
+    std::function<void()> make;  // as the tests' own user, after the run folder was given away
+    bool drive_error;
+    const char* kept = nullptr;  // the bytes of a plain "Hulp.hlp" that stays
+  };
+  const std::filesystem::path hulp = folder() / "Hulp.hlp";
+  const Row rows[] = {
+      {"a read-only file",
+       [&] {
+         write_file("Hulp.hlp", "alleen lezen");
+         chmod(hulp.c_str(), 0444);
+         give_to_ordinary_user(hulp);
+       },
+       true, "alleen lezen"},
+      {"another user's file", [&] { write_file("Hulp.hlp", "van een ander"); }, true,
+       "van een ander"},
+      {"a folder", [&] { std::filesystem::create_directory(hulp); }, true},
+      {"a working folder that may not be written", [&] { chmod(folder().c_str(), 0555); }, true},
+      {"a pipe", [&] { mkfifo(hulp.c_str(), 0644); }, false},
+      {"a link to a file", [&] { std::filesystem::create_symlink(folder() / "van mij.txt", hulp); },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Only root can make another user's file.
+    if (row.name == std::string("another user's file") && !ordinary_user::running_as_root())
+      continue;
+    new_run();
+    chmod(folder().c_str(), 0755);
+    remove_file("Hulp.hlp");
+    write_file("Morsetxt/qso.txt", "cq");
+    write_file("van mij.txt", "van mij");
+    give_to_ordinary_user(folder());
+    row.make();
+    const auto made = std::filesystem::symlink_status(hulp).type();
+    as_ordinary_user([&] {
+      keys("F5");
+      keys("A");
+      if (row.drive_error) {
+        step("drive error", [&] {
+          expect_hint(working_folder() + "\\morsetxt drivefout ");
+          EXPECT_EQ(error_target, 0);
+          press("Enter");
+        });
+        step("full menu", [&] { EXPECT_TRUE(at_full_menu()); });
+      } else {
+        step("list", [&] {
+          EXPECT_TRUE(at_list());
+          EXPECT_EQ(trainer.folder_listing[3].substr(0, 12), "QSO     .TXT");
+        });
+      }
+      run();
+      expect_no_error_box();
+      EXPECT_EQ(device.events_of(DeviceEvent::Kind::run).empty(), row.drive_error);
+      // What stood there stays, or the listing file is gone after its reading.
+      const auto left = std::filesystem::symlink_status(hulp).type();
+      EXPECT_EQ(left, row.drive_error ? made : std::filesystem::file_type::not_found);
+      if (row.kept) {
+        EXPECT_EQ(read_file("Hulp.hlp"), row.kept);
+      }
+      EXPECT_EQ(read_file("van mij.txt"), "van mij");
+    });
+  }
+  chmod(folder().c_str(), 0755);
 }
 
 struct ShortNameCase {
@@ -608,6 +662,59 @@ TEST_F(ChooserScenario, FileIsLoadedThroughItsShortName) {
       expect_centred(17, std::string(" ") + c.title + " ");
       expect_centred(19, in_memory(5, 2));
       expect_hint(loaded_hint(c.file_name, 2));
+    });
+    run();
+    expect_no_error_box();
+  }
+}
+
+// A file added to or removed from "Morsetxt" while the list is shown
+// changes no short name that the list shows: Enter on a line opens the
+// file that it names.
+TEST_F(ChooserScenario, ChosenLineOpensItsFileAlsoWhenTheFolderChangedMeanwhile) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> added, removed;
+    std::vector<std::string> relisted;  // the short names of a new listing, from item 3
+  };
+  const Case cases[] = {
+      {"a file added that sorts before it", {"Bericht a.txt"}, {},
+       {"BERICH~3.TXT", "BERICH~1.TXT", "BERICH~2.TXT"}},
+      {"the file before it removed", {}, {"Bericht b.txt"}, {"BERICH~2.TXT"}},
+      {"one removed, one added after it", {"Bericht d.txt"}, {"Bericht b.txt"},
+       {"BERICH~2.TXT", "BERICH~3.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    new_run();
+    remove_file("Morsetxt");
+    write_file("Morsetxt/Bericht b.txt", "bee");
+    write_file("Morsetxt/Bericht c.txt", "cee");
+    keys("F5");
+    keys("A");
+    keys("Down");
+    keys("Down");
+    keys("Down");
+    step("the folder changes, then Enter", [&] {
+      ASSERT_EQ(trainer.folder_listing[4].substr(0, 12), "BERICH~2.TXT");
+      ASSERT_NE(row_bytes(25).find("Bericht c.txt"), std::string::npos);
+      for (const auto& name : c.added) write_file("Morsetxt/" + name, "fout");
+      for (const auto& name : c.removed) remove_file("Morsetxt/" + name);
+      press("Enter");
+    });
+    step("loaded", [&] {
+      EXPECT_TRUE(at_messages_screen());
+      EXPECT_EQ(trainer.message_file_name, "BERICH~2.TXT");
+      EXPECT_EQ(trainer.message_word_count, 1);
+      EXPECT_EQ(trainer.message_words[1], "cee");
+    });
+    // A new listing shows the names the folder has now, the kept ones too.
+    keys("A");
+    step("listed again", [&] {
+      std::vector<std::string> shown;
+      for (int i = 3; i <= trainer.listing_count; ++i)
+        shown.push_back(trainer.folder_listing[i].substr(0, 12));
+      EXPECT_EQ(shown, c.relisted);
     });
     run();
     expect_no_error_box();
@@ -691,14 +798,39 @@ TEST_F(ChooserScenario, WhatIsListedIsWhatIsLoaded) {
 }
 
 // Every file below `top` with its bytes, every folder as "<MAP>".
-std::map<std::string, std::string> tree_of(const std::filesystem::path& top) {
-  std::map<std::string, std::string> tree;
+using Tree = std::map<std::string, std::string>;
+Tree tree_of(const std::filesystem::path& top) {
+  Tree tree;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
     std::ifstream in(entry.path(), std::ios::binary);
     tree[entry.path().lexically_relative(top).string()] =
         entry.is_directory() ? "<MAP>" : std::string(std::istreambuf_iterator<char>(in), {});
   }
   return tree;
+}
+
+// The entries that differ between two trees, one line each with their
+// sizes (a font's bytes are no help in a failure); "" when none do.
+std::string tree_changes(const Tree& before, const Tree& after) {
+  auto size = [](const std::string& bytes) {
+    return bytes == "<MAP>" ? std::string("folder") : std::to_string(bytes.size()) + " bytes";
+  };
+  std::string changes;
+  for (const auto& [name, bytes] : before) {
+    auto now = after.find(name);
+    if (now == after.end()) {
+      changes += "gone: " + name + " (" + size(bytes) + ")\n";
+    } else if (now->second != bytes) {
+      const std::string& now_bytes = now->second;
+      const auto differ =
+          std::mismatch(bytes.begin(), bytes.end(), now_bytes.begin(), now_bytes.end()).first;
+      changes += "changed: " + name + " (" + size(bytes) + ", now " + size(now_bytes) +
+                 ", first difference at offset " + std::to_string(differ - bytes.begin()) + ")\n";
+    }
+  }
+  for (const auto& [name, bytes] : after)
+    if (!before.count(name)) changes += "new: " + name + " (" + size(bytes) + ")\n";
+  return changes;
 }
 
 // The run folder's own name never reaches a command: the listing lists
@@ -713,11 +845,11 @@ TEST_F(ChooserScenario, NoCharacterOfTheRunFolderChangesACommand) {
     SCOPED_TRACE(name);
     new_run();
     enter_run_folder(name);
-    const auto before = tree_of(folder());
+    const Tree before = tree_of(folder());
     list_qso_and_leave();
     run();
     expect_no_error_box();
-    EXPECT_EQ(tree_of(folder()), before);
+    EXPECT_EQ(tree_changes(before, tree_of(folder())), "");
     std::vector<std::string> commands;
     for (const auto& ran : device.events_of(DeviceEvent::Kind::run)) commands.push_back(ran.text);
     EXPECT_EQ(commands, (std::vector<std::string>{listing_command(), "cd ."}));
@@ -750,13 +882,13 @@ TEST_F(ChooserScenario, LinkAtTheListingFileIsNeverFollowed) {
       std::ofstream(folder() / row.target) << "van mij";
     std::filesystem::create_symlink(folder() / row.target, run_folder / row.link);
     if (row.plain_twin) std::ofstream(run_folder / "Hulp.hlp") << "oud";
-    auto before = tree_of(folder());
+    Tree before = tree_of(folder());
     before.erase("run/" + std::string(row.link));
     before.erase("run/Hulp.hlp");
     list_qso_and_leave();
     run();
     expect_no_error_box();
-    EXPECT_EQ(tree_of(folder()), before);
+    EXPECT_EQ(tree_changes(before, tree_of(folder())), "");
     std::filesystem::current_path(folder());
     std::filesystem::remove_all(run_folder);
     std::filesystem::remove(folder() / "elders.txt");

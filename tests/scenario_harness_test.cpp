@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ordinary_user.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -98,4 +99,16 @@ TEST_F(ScenarioHarness, StepsRunAtSuccessiveKeyWaitsAndKeysGoInByName) {
   step("both came in", [&] { EXPECT_EQ(read.size(), 4u); });
   run(program);
   EXPECT_EQ(read, (std::vector<std::string>{scan_key(59), scan_key(15), "\x82", "\r"}));
+}
+
+// The body runs as a user whom permission bits bind, and what fails there
+// fails the test.
+TEST(OrdinaryUser, BodyRunsUnprivilegedAndItsFailuresCount) {
+  as_ordinary_user([] {
+    EXPECT_NE(geteuid(), 0u);
+    EXPECT_NE(access("/etc/shadow", R_OK), 0);
+  });
+  EXPECT_NONFATAL_FAILURE(as_ordinary_user([] { ADD_FAILURE() << "failed as the user"; }),
+                          "failed as the user");
+  EXPECT_NONFATAL_FAILURE(as_ordinary_user([] { ASSERT_TRUE(false) << "asserted"; }), "asserted");
 }

@@ -147,7 +147,8 @@ Next message_chooser() {
   ArmedHandler preparing(handler_listing_file);
   // No listing file is left from before: the command writes a fresh one.
   // The file is our own: whatever stood at its name, a link too, is
-  // replaced, never written through.
+  // replaced, never written through; a plain file that the user may not
+  // write stays, and the drive error shows.
   file_open(listing_file, FileMode::scratch, prepare_file_number);
   file_close(prepare_file_number);
   file_kill(listing_file);
