@@ -9,11 +9,15 @@ void KeyReadWait::note(Clock::time_point change) {
 
 KeyReadWait::Clock::time_point KeyReadWait::empty_read(Clock::time_point now) {
   Clock::time_point until = now + single;
-  if (quiet_) {
+  if (quiet_ && clock_read_) {
+    until = std::clamp(next_change_, now, now + longest);
+  } else if (quiet_ && quiet_before_) {
+    // Bare key reads for two rounds: a key wait's drain of the buffer is
+    // one such round, and the clock loop after it reads the clock next.
     until = now + longest;
-    if (clock_read_) until = std::clamp(next_change_, now, until);
   }
   // A new round of the loop starts here.
+  quiet_before_ = quiet_;
   quiet_ = true;
   clock_read_ = false;
   return until;

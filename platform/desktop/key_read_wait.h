@@ -8,7 +8,8 @@
 // long: until what it read of the clock can show a change. That is the
 // next second of the time of day for clock_time_string and
 // clock_date_string, and the next change of clock_timer in whole seconds,
-// the finest the program shows of it. Whatever the device cannot see (a
+// the finest the program shows of it. A loop of bare key reads sleeps a
+// second from its second round on. Whatever the device cannot see (a
 // file, say) is looked at again within a second.
 #include <chrono>
 
@@ -32,6 +33,7 @@ class KeyReadWait {
   void note(Clock::time_point change);
 
   bool quiet_ = false;  // nothing but clock reads since the last empty read
+  bool quiet_before_ = false;  // and in the round before
   bool clock_read_ = false;
   Clock::time_point next_change_{};
 };

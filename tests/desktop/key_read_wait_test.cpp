@@ -27,8 +27,10 @@ TEST(KeyReadWait, OnlyALoopOfKeyAndClockReadsSleepsUntilTheClockCanChange) {
   const Case cases[] = {
       {"a single empty read", {{'a'}, {'e', 1}}},
       {"the sender's Escape tests between sounds", {{'e', 1}, {'a'}, {'e', 1}, {'a'}, {'e', 1}}},
-      {"a loop of bare key reads", {{'e', 1}, {'e', 1000}, {'e', 1000}}},
+      {"a loop of bare key reads", {{'e', 1}, {'e', 1}, {'e', 1000}, {'e', 1000}}},
       {"the key wait with the header clock", {{'e', 1}, {'w', 300}, {'e', 300}, {'w', 1000}, {'e', 1000}}},
+      {"a key wait after a change: the drain, then the clock",
+       {{'a'}, {'e', 1}, {'e', 1}, {'w', 300}, {'e', 300}, {'w', 1000}, {'e', 1000}}},
       {"the beacon's pause: the sooner of clock and timer", {{'e', 1}, {'w', 700}, {'t', 400}, {'e', 400}}},
       {"the countdown changed on the page", {{'e', 1}, {'w', 300}, {'e', 300}, {'a'}, {'w', 200}, {'e', 1}}},
       {"a change already due", {{'e', 1}, {'t', -5}, {'e', 0}}},
