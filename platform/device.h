@@ -40,8 +40,9 @@ class Device {
   // key_inkey found the buffer empty / non-empty: yield once. The empty
   // form may sleep until a key or a request comes, a millisecond at most
   // once, and longer while the program only polls keys and the clock until
-  // it can see a change (virtual: a small fixed step).
-  virtual void poll_idle() = 0;
+  // it can see a change (virtual: a small fixed step). busy: since the last
+  // empty read the program called the device for more than the clock.
+  virtual void poll_idle(bool busy) = 0;
   virtual void poll_yield() = 0;
 
   // Screen: page 0 changed in what it shows (the device may read

@@ -7,18 +7,17 @@ void KeyReadWait::note(Clock::time_point change) {
   clock_read_ = true;
 }
 
-KeyReadWait::Clock::time_point KeyReadWait::empty_read(Clock::time_point now) {
+KeyReadWait::Clock::time_point KeyReadWait::empty_read(Clock::time_point now, bool busy) {
   Clock::time_point until = now + single;
-  if (quiet_ && clock_read_) {
+  if (!busy && clock_read_) {
     until = std::clamp(next_change_, now, now + longest);
-  } else if (quiet_ && quiet_before_) {
+  } else if (!busy && !busy_before_) {
     // Bare key reads for two rounds: a key wait's drain of the buffer is
     // one such round, and the clock loop after it reads the clock next.
     until = now + longest;
   }
   // A new round of the loop starts here.
-  quiet_before_ = quiet_;
-  quiet_ = true;
+  busy_before_ = busy;
   clock_read_ = false;
   return until;
 }

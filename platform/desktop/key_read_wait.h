@@ -19,21 +19,20 @@ class KeyReadWait {
   static constexpr auto single = std::chrono::milliseconds(1);
   static constexpr auto longest = std::chrono::seconds(1);
 
-  // The program did something that may show or change what it shows: drew,
-  // played, asked the window or the user, slept, or read a key.
-  void activity() { quiet_ = false; }
-  // It read clock_timer, whose shown value changes at `change`; or the time
-  // of day, whose second changes at `next_second`.
+  // The program read clock_timer, whose shown value changes at `change`;
+  // or the time of day, whose second changes at `next_second`.
   void timer_read(Clock::time_point change) { note(change); }
   void time_of_day_read(Clock::time_point next_second) { note(next_second); }
-  // The key buffer was empty at `now`: the moment the read waits until.
-  Clock::time_point empty_read(Clock::time_point now);
+  // The key buffer was empty at `now`. busy: since the last empty read the
+  // program did something that may show or change what it shows (drew,
+  // played, asked the window or the user, slept, or read a key), not just
+  // read the clock. Returns the moment the read waits until.
+  Clock::time_point empty_read(Clock::time_point now, bool busy);
 
  private:
   void note(Clock::time_point change);
 
-  bool quiet_ = false;  // nothing but clock reads since the last empty read
-  bool quiet_before_ = false;  // and in the round before
+  bool busy_before_ = true;  // in the round before the last empty read
   bool clock_read_ = false;
   Clock::time_point next_change_{};
 };

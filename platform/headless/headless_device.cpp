@@ -101,7 +101,7 @@ void HeadlessDevice::sleep_ms(double ms) {
   advance_us(std::llround(ms * 1000));
 }
 
-void HeadlessDevice::poll_idle() {
+void HeadlessDevice::poll_idle(bool) {
   ++idle_polls_;
   count_settled_poll();
   in_empty_poll_ = true;

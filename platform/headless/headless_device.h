@@ -42,7 +42,7 @@ class HeadlessDevice : public Device {
   LocalTime start_local_time() override { return start_; }
   LocalTime local_now() override;
   void sleep_ms(double ms) override;
-  void poll_idle() override;
+  void poll_idle(bool busy) override;
   void poll_yield() override;
   void window_show(bool shown) override;
   void window_set_title(const std::string& title) override;

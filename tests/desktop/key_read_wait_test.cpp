@@ -39,13 +39,15 @@ TEST(KeyReadWait, OnlyALoopOfKeyAndClockReadsSleepsUntilTheClockCanChange) {
   const KeyReadWait::Clock::time_point now{std::chrono::hours(5)};
   for (const Case& c : cases) {
     KeyReadWait wait;
+    bool busy = true;  // the program has just started
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
-      if (step.what == 'a') wait.activity();
+      if (step.what == 'a') busy = true;
       if (step.what == 't') wait.timer_read(now + milliseconds(step.ms));
       if (step.what == 'w') wait.time_of_day_read(now + milliseconds(step.ms));
       if (step.what == 'e') {
-        EXPECT_EQ(wait.empty_read(now) - now, milliseconds(step.ms)) << c.name << ", step " << i + 1;
+        EXPECT_EQ(wait.empty_read(now, busy) - now, milliseconds(step.ms)) << c.name << ", step " << i + 1;
+        busy = false;
       }
     }
   }

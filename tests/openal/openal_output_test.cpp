@@ -28,7 +28,7 @@ class RealTimeDevice : public HeadlessDevice {
   void sleep_ms(double ms) override {
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(ms * 1000)));
   }
-  void poll_idle() override { sleep_ms(1); }
+  void poll_idle(bool) override { sleep_ms(1); }
   AudioSink& audio() override { return output_; }
 
  private:
