@@ -87,10 +87,6 @@ LocalTime DesktopDevice::local_now() {
   return to_local(now);
 }
 
-void DesktopDevice::sleep_ms(double ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
-}
-
 double DesktopDevice::sleep_until_request(double ms, bool paused) {
   return impl_->wait_for_request(ms, paused);
 }

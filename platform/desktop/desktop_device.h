@@ -25,7 +25,6 @@ class DesktopDevice : public Device {
   long long elapsed_ms() override;
   LocalTime start_local_time() override;
   LocalTime local_now() override;
-  void sleep_ms(double ms) override;
   double sleep_until_request(double ms, bool paused) override;
   void poll_idle(bool busy) override;
   void poll_yield() override;

@@ -96,9 +96,15 @@ LocalTime HeadlessDevice::local_now() {
   return now;
 }
 
-void HeadlessDevice::sleep_ms(double ms) {
+void HeadlessDevice::advance_ms(double ms) {
   if (!(ms > 0)) return;
   advance_us(std::llround(ms * 1000));
+}
+
+double HeadlessDevice::sleep_until_request(double ms, bool) {
+  double step = std::min(ms, 9.0);
+  advance_ms(step);
+  return step;
 }
 
 void HeadlessDevice::poll_idle(bool) {
