@@ -4,6 +4,7 @@
 // sleep), and reads the screen back from the X server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,34 +48,39 @@ TEST_P(DesktopPageTest, ShowsThePageInTheScreenFontAndColours) {
     return g.width == 80 * c.cell_width && g.height == 25 * c.cell_height;
   })) << "window " << geometry(w).width << " x " << geometry(w).height;
 
+  // The page is printed in several steps and a frame may show it half
+  // done: wait until every sampled pixel shows what it should.
   int cx = c.cell_width / 2, cy = c.cell_height / 2;
-  const Rgb yellow{255, 255, 85};
-  ASSERT_TRUE(wait_until([&] { return cell_pixel(w, c.cell_width, c.cell_height, 1, 1, cx, cy) == yellow; }))
-      << cell_pixel(w, c.cell_width, c.cell_height, 1, 1, cx, cy);
-
   struct Probe {
     int row, column, x, y;
     Rgb expected;
-  } probes[] = {
-      {1, 2, cx, cy, {0, 0, 85}},    // colour 1 shown as palette entry 8
-      {1, 3, cx, cy, {0, 85, 170}},  // colour 5 shown as palette entry 17
-      {1, 5, cx, 0, {0, 0, 0}},      // above the box line: background
-      {2, 1, cx, cy, {0, 0, 0}},     // an untouched cell
+  };
+  std::vector<Probe> probes = {
+      {1, 1, cx, cy, {255, 255, 85}},  // the full block in yellow
+      {1, 2, cx, cy, {0, 0, 85}},      // colour 1 shown as palette entry 8
+      {1, 3, cx, cy, {0, 85, 170}},    // colour 5 shown as palette entry 17
+      {1, 5, cx, 0, {0, 0, 0}},        // above the box line: background
+      {2, 1, cx, cy, {0, 0, 0}},       // an untouched cell
       {25, 80, cx, cy, {255, 85, 85}},
       {25, 80, c.cell_width - 1, c.cell_height - 1, {255, 85, 85}},
   };
-  for (const Probe& p : probes)
-    EXPECT_EQ(cell_pixel(w, c.cell_width, c.cell_height, p.row, p.column, p.x, p.y), p.expected)
-        << "cell " << p.row << "," << p.column << " at " << p.x << "," << p.y;
-
+  const Rgb light_green{85, 255, 85};
+  if (c.cell_height == 16) probes.push_back({1, 5, cx, 7, light_green});
+  auto shown = [&](const Probe& p) { return cell_pixel(w, c.cell_width, c.cell_height, p.row, p.column, p.x, p.y); };
   // The box line crosses the cell's middle column somewhere in light green.
-  bool line_found = false;
-  for (int y = 0; y < c.cell_height; ++y)
-    line_found |= cell_pixel(w, c.cell_width, c.cell_height, 1, 5, cx, y) == Rgb{85, 255, 85};
-  EXPECT_TRUE(line_found);
-  if (c.cell_height == 16) {
-    EXPECT_EQ(cell_pixel(w, c.cell_width, c.cell_height, 1, 5, cx, 7), (Rgb{85, 255, 85}));
-  }
+  auto line_found = [&] {
+    for (int y = 0; y < c.cell_height; ++y)
+      if (cell_pixel(w, c.cell_width, c.cell_height, 1, 5, cx, y) == light_green) return true;
+    return false;
+  };
+  auto all_shown = [&] {
+    return line_found() &&
+           std::all_of(probes.begin(), probes.end(), [&](const Probe& p) { return shown(p) == p.expected; });
+  };
+  EXPECT_TRUE(wait_until(all_shown));
+  for (const Probe& p : probes)
+    EXPECT_EQ(shown(p), p.expected) << "cell " << p.row << "," << p.column << " at " << p.x << "," << p.y;
+  EXPECT_TRUE(line_found());
 
   // The blinking cell shows white, then its red background, then white again.
   const Rgb white{255, 255, 255}, red{170, 0, 0};
