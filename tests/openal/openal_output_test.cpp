@@ -51,10 +51,9 @@ TEST(OpenALOutput, PlaysTheStreamIntoAWaveFile) {
   // front, and a tail that the stream completes with silence.
   const std::string music = "MFT224L8N40P24L8N40P24L25N40P24";
   sound_play(music);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while ((sound_stream().blocks_waiting() > 0 || sound_stream().frames_pending() > 0 ||
-          output.blocks_at_device() > 0) &&
-         std::chrono::steady_clock::now() < deadline) {
+  // However slow the machine: the test's time-out is the limit.
+  while (sound_stream().blocks_waiting() > 0 || sound_stream().frames_pending() > 0 ||
+         output.blocks_at_device() > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   // Let the mixer write out the last block before the device closes.
