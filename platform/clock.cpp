@@ -57,20 +57,20 @@ long long clock_timer_second_change_ms(long start_seconds_of_day, long long elap
 float clock_timer(std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return 0;
-  return clock_timer_value(clock_state.start_seconds_of_day, platform_device().elapsed_ms());
+  return clock_timer_value(clock_state.start_seconds_of_day, platform_clock_device().elapsed_ms());
 }
 
 std::string clock_time_string(std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return "";
-  LocalTime now = platform_device().local_now();
+  LocalTime now = platform_clock_device().local_now();
   return two_digits(now.hour) + ":" + two_digits(now.minute) + ":" + two_digits(now.second);
 }
 
 std::string clock_date_string(std::source_location loc) {
   OperationStep step(loc);
   if (step_failed()) return "";
-  LocalTime now = platform_device().local_now();
+  LocalTime now = platform_clock_device().local_now();
   char year[8];
   std::snprintf(year, sizeof year, "%04d", now.year % 10000);
   return two_digits(now.month) + "-" + two_digits(now.day) + "-" + year;
@@ -87,7 +87,7 @@ void clock_delay(double seconds, std::source_location loc) {
 }
 
 void clock_reset() {
-  LocalTime start = platform_device().start_local_time();
+  LocalTime start = platform_clock_device().start_local_time();
   clock_state = ClockState{};
   clock_state.start_seconds_of_day = start.hour * 3600L + start.minute * 60L + start.second;
 }

@@ -25,23 +25,18 @@ class Device {
   // Local time of day at start-up, read at a change of the second.
   virtual LocalTime start_local_time() = 0;
   virtual LocalTime local_now() = 0;
-  // The program thread sleeps (virtual time just advances).
-  virtual void sleep_ms(double ms) = 0;
-  // Sleeps ms at most and returns the milliseconds slept. A device that
-  // can wake the program thread returns as soon as a stop is requested or
-  // the pause state is no longer `paused`; the others sleep one step of
-  // 9 ms at most, after which the caller looks at the requests.
-  virtual double sleep_until_request(double ms, bool paused) {
-    (void)paused;
-    double step = ms < 9 ? ms : 9;
-    sleep_ms(step);
-    return step;
-  }
+  // The program thread sleeps ms at most (virtual time just advances) and
+  // returns the milliseconds slept. A device that can wake the program
+  // thread returns as soon as a stop is requested or the pause state is no
+  // longer `paused`; the others sleep one step of 9 ms at most, after which
+  // the caller looks at the requests.
+  virtual double sleep_until_request(double ms, bool paused) = 0;
   // key_inkey found the buffer empty / non-empty: yield once. The empty
   // form may sleep until a key or a request comes, a millisecond at most
   // once, and longer while the program only polls keys and the clock until
-  // it can see a change (virtual: a small fixed step).
-  virtual void poll_idle() = 0;
+  // it can see a change (virtual: a small fixed step). busy: since the last
+  // empty read the program called the device for more than the clock.
+  virtual void poll_idle(bool busy) = 0;
   virtual void poll_yield() = 0;
 
   // Screen: page 0 changed in what it shows (the device may read

@@ -32,7 +32,7 @@ std::string key_inkey(std::source_location loc) {
   // neither burns a core nor stops virtual time.
   std::string key = step_failed() ? std::string() : pop_key();
   if (key.empty()) {
-    platform_device().poll_idle();
+    platform_poll_idle();
     // A close request that came during the wait ends the program here.
     platform_serve_requests();
   } else {

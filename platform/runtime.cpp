@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "audio_sink.h"
 #include "clock.h"
@@ -24,6 +25,7 @@ struct Runtime {
   std::atomic<bool> stop{false};
   std::atomic<bool> paused{false};
   bool program_running = false;  // program thread only
+  bool busy = true;  // since the last empty key read; program thread only
 };
 
 Runtime runtime;
@@ -34,6 +36,7 @@ void platform_attach(Device* device) {
   runtime.device = device;
   runtime.stop = false;
   runtime.paused = false;
+  runtime.busy = true;
   error_reset();
   text_reset();
   key_clear();
@@ -46,7 +49,14 @@ void platform_attach(Device* device) {
   clock_reset();
 }
 
-Device& platform_device() { return *runtime.device; }
+Device& platform_device() {
+  runtime.busy = true;
+  return *runtime.device;
+}
+
+Device& platform_clock_device() { return *runtime.device; }
+
+void platform_poll_idle() { runtime.device->poll_idle(std::exchange(runtime.busy, false)); }
 
 void platform_request_stop() { runtime.stop = true; }
 void platform_request_pause() { runtime.paused = true; }
@@ -57,7 +67,7 @@ bool platform_pause_requested() { return runtime.paused; }
 void platform_serve_requests() {
   // Outside platform_run_program there is no program to end or to halt.
   if (!runtime.program_running) return;
-  while (runtime.paused && !runtime.stop) runtime.device->sleep_until_request(1000, true);
+  while (runtime.paused && !runtime.stop) platform_device().sleep_until_request(1000, true);
   if (runtime.stop) throw ProgramEnd{0};
 }
 
@@ -66,7 +76,7 @@ void platform_wait_ms(double ms) {
   // a step of 9 ms; the time paused does not count.
   platform_serve_requests();
   while (ms > 0) {
-    ms -= runtime.device->sleep_until_request(ms, false);
+    ms -= platform_device().sleep_until_request(ms, false);
     platform_serve_requests();
   }
 }
@@ -79,13 +89,13 @@ int platform_run_program(const std::function<void()>& program) {
   } catch (const ProgramEnd& end) {
     status = end.status;
   } catch (const std::bad_alloc&) {
-    runtime.device->critical_box("Critical Error", error_text_table(7));
+    platform_device().critical_box("Critical Error", error_text_table(7));
     status = 0;
   }
   runtime.program_running = false;
   // Outside the error rules: a failed last step or a stop request must not
   // keep the files open.
   file_table_reset();
-  runtime.device->audio().cut_off();
+  platform_device().audio().cut_off();
   return status;
 }

@@ -8,7 +8,14 @@
 // Attaches a device and resets every model area (screen, keys, files,
 // random state, music state, errors) to its start value.
 void platform_attach(Device* device);
+// The attached device. Every call of the program into it comes this way,
+// which counts as the program doing something (see Device::poll_idle)...
 Device& platform_device();
+// ...but for the reads of the clock, which come this way.
+Device& platform_clock_device();
+// The key buffer was empty: the device's poll_idle, told whether the
+// program did something since the last one.
+void platform_poll_idle();
 
 // Requests from the window thread (thread-safe).
 void platform_request_stop();

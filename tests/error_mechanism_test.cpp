@@ -107,7 +107,7 @@ TEST_F(ErrorMechanismTest, StopRequestEndsTheProgramAtItsNextStepOrWait) {
   const Case cases[] = {
       {"key poll", [] { while (key_inkey().empty()) {} }},
       {"delay", [] { clock_delay(100); }},
-      {"next operation", [] { platform_device().sleep_ms(20); window_show(); }},
+      {"next operation", [this] { device.advance_ms(20); window_show(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -100,6 +100,46 @@ TEST_F(KeyboardTest, CloseRequestEndsAKeyWait) {
   EXPECT_EQ(device.elapsed_ms(), 40);
 }
 
+// The device learns whether the program did more than read the clock
+// between two empty key reads: every call into the device counts but the
+// clock's, whatever it is. The header clock redrawn unchanged is quiet.
+class BusyDevice : public HeadlessDevice {
+ public:
+  void poll_idle(bool busy) override {
+    last_busy = busy;
+    HeadlessDevice::poll_idle(busy);
+  }
+  bool last_busy = false;
+};
+
+TEST(EmptyKeyRead, TellsTheDeviceWhetherTheProgramDidMoreThanReadTheClock) {
+  struct Case {
+    const char* name;
+    std::function<void()> between;
+    bool busy;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"clock reads", [] { clock_timer(), clock_time_string(), clock_date_string(); }, false},
+      {"the header clock, unchanged", header_clock, false},
+      {"a print", [] { text_print("x"); }, true},
+      {"a key read that found a key", [] { key_push("a"), key_inkey(); }, true},
+      {"a sound", [] { sound_tone(800, 1); }, true},
+      {"a delay", [] { clock_delay(0.01); }, true},
+      {"a window request", [] { window_set_title("x"); }, true},
+      {"an error box", [] { text_color(99); }, true},
+  };
+  for (const Case& c : cases) {
+    BusyDevice device;
+    platform_attach(&device);
+    header_clock();
+    key_inkey();
+    c.between();
+    key_inkey();
+    EXPECT_EQ(device.last_busy, c.busy) << c.name;
+  }
+}
+
 TEST(ClockTimerValue, RoundsToTicksTiesToEvenAndWrapsAtMidnight) {
   struct Case {
     long start_seconds;

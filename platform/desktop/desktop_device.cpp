@@ -87,52 +87,37 @@ LocalTime DesktopDevice::local_now() {
   return to_local(now);
 }
 
-void DesktopDevice::sleep_ms(double ms) {
-  impl_->key_read_wait.activity();
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
-}
-
 double DesktopDevice::sleep_until_request(double ms, bool paused) {
-  impl_->key_read_wait.activity();
   return impl_->wait_for_request(ms, paused);
 }
 
-void DesktopDevice::poll_idle() {
+void DesktopDevice::poll_idle(bool busy) {
   Impl& d = *impl_;
-  d.wait_for_input(d.key_read_wait.empty_read(Impl::Clock::now()));
+  d.wait_for_input(d.key_read_wait.empty_read(Impl::Clock::now(), busy));
 }
 
 void DesktopDevice::poll_yield() {
-  impl_->key_read_wait.activity();
   std::this_thread::yield();
 }
 
 void DesktopDevice::page_changed() {
-  impl_->key_read_wait.activity();
   impl_->page_news = true;
   impl_->wake.signal();
 }
 
-void DesktopDevice::on_sound_play(const std::string&) { impl_->key_read_wait.activity(); }
-void DesktopDevice::on_sound_tone(double, double) { impl_->key_read_wait.activity(); }
-
 void DesktopDevice::window_show(bool shown) {
-  impl_->key_read_wait.activity();
   impl_->post([d = impl_.get(), shown] { d->show_window(shown); });
 }
 
 void DesktopDevice::window_set_title(const std::string& title) {
-  impl_->key_read_wait.activity();
   impl_->post([d = impl_.get(), title] { d->set_title(title); });
 }
 
 void DesktopDevice::window_move(long x, long y) {
-  impl_->key_read_wait.activity();
   impl_->call([d = impl_.get(), x, y] { d->move_window(x, y); });
 }
 
 long DesktopDevice::window_x() {
-  impl_->key_read_wait.activity();
   return impl_->call([d = impl_.get()] {
     long x, y;
     d->program_position(x, y);
@@ -141,7 +126,6 @@ long DesktopDevice::window_x() {
 }
 
 long DesktopDevice::window_y() {
-  impl_->key_read_wait.activity();
   return impl_->call([d = impl_.get()] {
     long x, y;
     d->program_position(x, y);
@@ -150,12 +134,10 @@ long DesktopDevice::window_y() {
 }
 
 void DesktopDevice::window_mouse_show() {
-  impl_->key_read_wait.activity();
   impl_->post([d = impl_.get()] { d->show_pointer(); });
 }
 
 void DesktopDevice::window_font(const FontFace* face) {
-  impl_->key_read_wait.activity();
   {
     std::lock_guard lock(impl_->font_mutex);
     impl_->font = face ? *face : font_builtin();
@@ -165,7 +147,6 @@ void DesktopDevice::window_font(const FontFace* face) {
 }
 
 bool DesktopDevice::error_box(const std::string& title, const std::string& text) {
-  impl_->key_read_wait.activity();
   std::promise<int> answer;
   auto chosen = answer.get_future();
   impl_->post([d = impl_.get(), title, text, &answer] { d->open_box(title, text, {"Yes", "No"}, &answer); });
@@ -173,7 +154,6 @@ bool DesktopDevice::error_box(const std::string& title, const std::string& text)
 }
 
 void DesktopDevice::critical_box(const std::string& title, const std::string& text) {
-  impl_->key_read_wait.activity();
   std::promise<int> answer;
   auto chosen = answer.get_future();
   impl_->post([d = impl_.get(), title, text, &answer] { d->open_box(title, text, {"OK"}, &answer); });
@@ -181,7 +161,6 @@ void DesktopDevice::critical_box(const std::string& title, const std::string& te
 }
 
 bool DesktopDevice::run_command(const std::string& command, bool shown) {
-  impl_->key_read_wait.activity();
   // A shown command must not open behind a full-screen trainer.
   Impl* d = impl_.get();
   int mode = shown ? d->call([d] { return d->fullscreen; }) : static_cast<int>(in_window);

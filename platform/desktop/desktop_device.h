@@ -25,13 +25,10 @@ class DesktopDevice : public Device {
   long long elapsed_ms() override;
   LocalTime start_local_time() override;
   LocalTime local_now() override;
-  void sleep_ms(double ms) override;
   double sleep_until_request(double ms, bool paused) override;
-  void poll_idle() override;
+  void poll_idle(bool busy) override;
   void poll_yield() override;
   void page_changed() override;
-  void on_sound_play(const std::string& music_string) override;
-  void on_sound_tone(double frequency, double ticks) override;
 
   void window_show(bool shown) override;
   void window_set_title(const std::string& title) override;

@@ -3,7 +3,8 @@
 // or byte 0 and a scan code) and the few keys the window handles itself.
 #include <string>
 
-enum class KeyAction { none, push, fullscreen_cycle, stop };
+// pause: the Pause key, which the break watcher sees (freeglut does not).
+enum class KeyAction { none, push, fullscreen_cycle, stop, pause };
 
 struct KeyEvent {
   KeyAction action = KeyAction::none;

@@ -7,14 +7,17 @@ void KeyReadWait::note(Clock::time_point change) {
   clock_read_ = true;
 }
 
-KeyReadWait::Clock::time_point KeyReadWait::empty_read(Clock::time_point now) {
+KeyReadWait::Clock::time_point KeyReadWait::empty_read(Clock::time_point now, bool busy) {
   Clock::time_point until = now + single;
-  if (quiet_) {
+  if (!busy && clock_read_) {
+    until = std::clamp(next_change_, now, now + longest);
+  } else if (!busy && !busy_before_) {
+    // Bare key reads for two rounds: a key wait's drain of the buffer is
+    // one such round, and the clock loop after it reads the clock next.
     until = now + longest;
-    if (clock_read_) until = std::clamp(next_change_, now, until);
   }
   // A new round of the loop starts here.
-  quiet_ = true;
+  busy_before_ = busy;
   clock_read_ = false;
   return until;
 }

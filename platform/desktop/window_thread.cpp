@@ -124,11 +124,13 @@ void DesktopDevice::Impl::sleep_until_woken(long long timeout_ms) {
   wake.clear();
 }
 
+// The wait looks at what ends it, not at news of it, so what came before the
+// wait began ends it as well.
 void DesktopDevice::Impl::wait_for_input(Clock::time_point until) {
   std::unique_lock lock(input_mutex);
-  uint64_t seen = inputs;
-  input_arrived.wait_until(lock, until,
-                           [&] { return inputs != seen || key_waiting() > 0 || platform_stop_requested(); });
+  input_arrived.wait_until(lock, until, [] {
+    return key_waiting() > 0 || platform_stop_requested() || platform_pause_requested();
+  });
 }
 
 double DesktopDevice::Impl::wait_for_request(double ms, bool paused) {
@@ -142,10 +144,9 @@ double DesktopDevice::Impl::wait_for_request(double ms, bool paused) {
 }
 
 void DesktopDevice::Impl::input_posted() {
-  {
-    std::lock_guard lock(input_mutex);
-    ++inputs;
-  }
+  // Taken after the change: a waiter tests it either before (and is woken
+  // now) or after (and sees it).
+  { std::lock_guard lock(input_mutex); }
   input_arrived.notify_all();
 }
 
@@ -321,9 +322,15 @@ void DesktopDevice::Impl::deliver(const KeyEvent& event) {
     return;
   }
   if (event.action == KeyAction::none) return;
-  if (pause_until_key) {  // the key that ends a pause is discarded
+  if (pause_until_key) {  // the key that ends a pause is discarded, Pause too
     pause_until_key = false;
     platform_release_pause();
+    input_posted();
+    return;
+  }
+  if (event.action == KeyAction::pause) {
+    pause_until_key = true;
+    platform_request_pause();
     input_posted();
     return;
   }
@@ -333,21 +340,8 @@ void DesktopDevice::Impl::deliver(const KeyEvent& event) {
 
 void DesktopDevice::Impl::serve_break_watcher() {
   switch (break_watcher.poll()) {
-    case BreakWatcher::Event::break_key:
-      platform_request_stop();
-      input_posted();
-      break;
-    case BreakWatcher::Event::pause:
-      if (pause_until_key) {
-        pause_until_key = false;
-        platform_release_pause();
-        input_posted();
-      } else {
-        pause_until_key = true;
-        platform_request_pause();
-        input_posted();
-      }
-      break;
+    case BreakWatcher::Event::break_key: deliver({KeyAction::stop, {}}); break;
+    case BreakWatcher::Event::pause: deliver({KeyAction::pause, {}}); break;
     case BreakWatcher::Event::none: break;
   }
 }

@@ -60,7 +60,6 @@ struct DesktopDevice::Impl {
   // thread delivers: a key, or a stop or pause request or the end of a pause.
   std::mutex input_mutex;
   std::condition_variable input_arrived;
-  uint64_t inputs = 0;
   // Logic thread only: how long its next empty key read may wait, the time
   // of day clock_timer counts from, and the moment it was read (at a change
   // of the second), from which elapsed_ms counts.
@@ -107,13 +106,14 @@ struct DesktopDevice::Impl {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   }
 
-  // Logic thread: until a moment at most, while the window thread delivers
-  // no input.
+  // Logic thread: until a moment at most, while no key waits and no stop or
+  // pause is requested.
   void wait_for_input(Clock::time_point until);
   // Logic thread: ms at most, while no stop is requested and the pause
   // state is `paused`; returns the milliseconds waited.
   double wait_for_request(double ms, bool paused);
-  // Window thread: input for the logic thread was delivered.
+  // Window thread: a key, a stop or a pause request or the end of a pause
+  // was delivered.
   void input_posted();
 
   // The window thread's life: open, loop until the program has ended and

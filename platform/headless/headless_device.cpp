@@ -96,12 +96,18 @@ LocalTime HeadlessDevice::local_now() {
   return now;
 }
 
-void HeadlessDevice::sleep_ms(double ms) {
+void HeadlessDevice::advance_ms(double ms) {
   if (!(ms > 0)) return;
   advance_us(std::llround(ms * 1000));
 }
 
-void HeadlessDevice::poll_idle() {
+double HeadlessDevice::sleep_until_request(double ms, bool) {
+  double step = std::min(ms, 9.0);
+  advance_ms(step);
+  return step;
+}
+
+void HeadlessDevice::poll_idle(bool) {
   ++idle_polls_;
   count_settled_poll();
   in_empty_poll_ = true;

@@ -41,8 +41,9 @@ class HeadlessDevice : public Device {
   long long elapsed_ms() override { return now_us_ / 1000; }
   LocalTime start_local_time() override { return start_; }
   LocalTime local_now() override;
-  void sleep_ms(double ms) override;
-  void poll_idle() override;
+  // Virtual time cannot wake: a step of 9 ms at most.
+  double sleep_until_request(double ms, bool paused) override;
+  void poll_idle(bool busy) override;
   void poll_yield() override;
   void window_show(bool shown) override;
   void window_set_title(const std::string& title) override;
@@ -61,7 +62,7 @@ class HeadlessDevice : public Device {
   // Virtual time.
   long long now_us() const { return now_us_; }
   // Lets time pass as a sleep of the program would.
-  void advance_ms(double ms) { sleep_ms(ms); }
+  void advance_ms(double ms);
 
   // Scripting. Times are milliseconds since the start; an action due at a
   // time that has passed runs at the next advance of the clock.

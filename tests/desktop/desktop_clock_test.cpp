@@ -13,13 +13,19 @@
 namespace {
 
 // However long the device existed before, the time elapsed starts with the
-// time of day, or clock_timer would run ahead of it by as much.
+// time of day, or clock_timer would run ahead of it by as much: no more
+// time elapses than passed from the call that read the time of day on. The
+// device lived 300 ms before it, so counting from its start shows.
 TEST(DesktopClock, ElapsedTimeCountsFromTheReadOfTheTimeOfDay) {
+  using Clock = std::chrono::steady_clock;
   NoSound sound;
   DesktopDevice device(sound);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto before = Clock::now();
   device.start_local_time();
-  EXPECT_LT(device.elapsed_ms(), 300);
+  long long elapsed = device.elapsed_ms();
+  auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before).count();
+  EXPECT_LE(elapsed, since);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // A small program on the desktop device for the desktop tests: it shows a
 // known page, reports keys, moves the window or raises an error, and says
 // on standard output what it saw. No sound card: a sink that drops blocks.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -99,8 +98,9 @@ void move_window(long x, long y) {
   wait_for_ever();
 }
 
-// "r" runs a shown command that takes a while.
-void run_on_key() {
+// "r" runs a shown command that lasts until the test lets it end: it reads
+// one byte from the test's pipe.
+void run_on_key(const std::string& pipe) {
   window_set_title("tk-probe");
   window_move(200, 150);
   window_show();
@@ -108,14 +108,13 @@ void run_on_key() {
   while (true) {
     if (key_inkey() != "r") continue;
     say("running");
-    shell_run("sleep 3");
+    shell_run("dd status=none bs=1 count=1 of=/dev/null if=" + pipe);
     say("ran");
   }
 }
 
 // Reads only keys and the clock, and says each new second it sees: of the
-// time of day, with how many milliseconds of it had passed, and of
-// clock_timer rounded to whole seconds.
+// time of day, and of clock_timer rounded to whole seconds.
 void report_seconds() {
   window_set_title("tk-probe");
   window_show();
@@ -127,9 +126,8 @@ void report_seconds() {
     std::string time = clock_time_string();
     double timer = std::nearbyint(clock_timer());
     if (time != shown_time) {
-      auto into = std::chrono::system_clock::now().time_since_epoch() % std::chrono::seconds(1);
       shown_time = time;
-      say("clock " + time + " " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(into).count()));
+      say("clock " + time);
     }
     if (timer != shown_timer) {
       shown_timer = timer;
@@ -164,7 +162,7 @@ void program(int argc, char** argv) {
   if (mode == "box") raise_error();
   if (mode == "seconds") report_seconds();
   if (mode == "delay") long_delay();
-  if (mode == "command") run_on_key();
+  if (mode == "command" && argc >= 3) run_on_key(argv[2]);
   if (mode == "idle") {  // keeps the window's first title
     say("ready");
     wait_for_ever();

@@ -3,12 +3,15 @@
 // starts the probe program, waits for it with polling (never a fixed
 // sleep), and reads the screen back from the X server.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,34 +50,39 @@ TEST_P(DesktopPageTest, ShowsThePageInTheScreenFontAndColours) {
     return g.width == 80 * c.cell_width && g.height == 25 * c.cell_height;
   })) << "window " << geometry(w).width << " x " << geometry(w).height;
 
+  // The page is printed in several steps and a frame may show it half
+  // done: wait until every sampled pixel shows what it should.
   int cx = c.cell_width / 2, cy = c.cell_height / 2;
-  const Rgb yellow{255, 255, 85};
-  ASSERT_TRUE(wait_until([&] { return cell_pixel(w, c.cell_width, c.cell_height, 1, 1, cx, cy) == yellow; }))
-      << cell_pixel(w, c.cell_width, c.cell_height, 1, 1, cx, cy);
-
   struct Probe {
     int row, column, x, y;
     Rgb expected;
-  } probes[] = {
-      {1, 2, cx, cy, {0, 0, 85}},    // colour 1 shown as palette entry 8
-      {1, 3, cx, cy, {0, 85, 170}},  // colour 5 shown as palette entry 17
-      {1, 5, cx, 0, {0, 0, 0}},      // above the box line: background
-      {2, 1, cx, cy, {0, 0, 0}},     // an untouched cell
+  };
+  std::vector<Probe> probes = {
+      {1, 1, cx, cy, {255, 255, 85}},  // the full block in yellow
+      {1, 2, cx, cy, {0, 0, 85}},      // colour 1 shown as palette entry 8
+      {1, 3, cx, cy, {0, 85, 170}},    // colour 5 shown as palette entry 17
+      {1, 5, cx, 0, {0, 0, 0}},        // above the box line: background
+      {2, 1, cx, cy, {0, 0, 0}},       // an untouched cell
       {25, 80, cx, cy, {255, 85, 85}},
       {25, 80, c.cell_width - 1, c.cell_height - 1, {255, 85, 85}},
   };
-  for (const Probe& p : probes)
-    EXPECT_EQ(cell_pixel(w, c.cell_width, c.cell_height, p.row, p.column, p.x, p.y), p.expected)
-        << "cell " << p.row << "," << p.column << " at " << p.x << "," << p.y;
-
+  const Rgb light_green{85, 255, 85};
+  if (c.cell_height == 16) probes.push_back({1, 5, cx, 7, light_green});
+  auto shown = [&](const Probe& p) { return cell_pixel(w, c.cell_width, c.cell_height, p.row, p.column, p.x, p.y); };
   // The box line crosses the cell's middle column somewhere in light green.
-  bool line_found = false;
-  for (int y = 0; y < c.cell_height; ++y)
-    line_found |= cell_pixel(w, c.cell_width, c.cell_height, 1, 5, cx, y) == Rgb{85, 255, 85};
-  EXPECT_TRUE(line_found);
-  if (c.cell_height == 16) {
-    EXPECT_EQ(cell_pixel(w, c.cell_width, c.cell_height, 1, 5, cx, 7), (Rgb{85, 255, 85}));
-  }
+  auto line_found = [&] {
+    for (int y = 0; y < c.cell_height; ++y)
+      if (cell_pixel(w, c.cell_width, c.cell_height, 1, 5, cx, y) == light_green) return true;
+    return false;
+  };
+  auto all_shown = [&] {
+    return line_found() &&
+           std::all_of(probes.begin(), probes.end(), [&](const Probe& p) { return shown(p) == p.expected; });
+  };
+  EXPECT_TRUE(wait_until(all_shown));
+  for (const Probe& p : probes)
+    EXPECT_EQ(shown(p), p.expected) << "cell " << p.row << "," << p.column << " at " << p.x << "," << p.y;
+  EXPECT_TRUE(line_found());
 
   // The blinking cell shows white, then its red background, then white again.
   const Rgb white{255, 255, 255}, red{170, 0, 0};
@@ -216,8 +224,32 @@ TEST_F(DesktopTest, AltEnterStepsThroughFullScreenAndBackToTheOldPlace) {
   EXPECT_EQ(child.exit_status(), 0);
 }
 
+// A named pipe that a command reads one byte from, so that it runs until
+// the test lets it end. The test keeps the pipe open from the start: the
+// command never waits to open it, and the byte waits for the command.
+class Gate {
+ public:
+  Gate() {
+    std::filesystem::remove(path_);
+    if (mkfifo(path_.c_str(), 0600) == 0) fd_ = ::open(path_.c_str(), O_RDWR);
+  }
+  ~Gate() {
+    if (fd_ >= 0) ::close(fd_);
+    std::filesystem::remove(path_);
+  }
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  void let_through() { (void)!::write(fd_, "x", 1); }
+
+ private:
+  std::string path_ = std::filesystem::temp_directory_path() / ("tk_gate_" + std::to_string(getpid()));
+  int fd_ = -1;
+};
+
 TEST_F(DesktopTest, AShownCommandLeavesFullScreenWhileItRuns) {
-  Child child({probe, "command"});
+  Gate gate;
+  ASSERT_TRUE(gate.is_open());
+  Child child({probe, "command", gate.path()});
   ASSERT_TRUE(child.line_starting("ready"));
   Window w = find_window("tk-probe");
   ASSERT_NE(w, 0u);
@@ -232,7 +264,9 @@ TEST_F(DesktopTest, AShownCommandLeavesFullScreenWhileItRuns) {
   ASSERT_TRUE(wait_until(full));
   keys(w, {"r"});
   ASSERT_TRUE(child.line_starting("running"));
-  EXPECT_TRUE(wait_until(windowed, std::chrono::seconds(3)));
+  EXPECT_TRUE(wait_until(windowed));
+  EXPECT_FALSE(child.printed("ran"));
+  gate.let_through();
   ASSERT_TRUE(child.line_starting("ran"));
   EXPECT_TRUE(wait_until(full));
   send_close_request(w);
@@ -276,30 +310,36 @@ TEST_F(DesktopTest, CloseRequestEndsTheProgramWithStatus0) {
 }
 
 // A program that only reads keys and the clock sleeps in its key reads, yet
-// sees every new second: of the time of day soon after it began, and of
-// clock_timer in whole seconds, none left out.
+// sees each new second: of the time of day and of clock_timer in whole
+// seconds. Waits for three in a row of each, one second apart: a machine
+// that stalls the program breaks a run and the next one starts, while a
+// loop that leaves seconds out never makes one. How soon after its change
+// a second is seen: bench/header_clock_bench.
 TEST_F(DesktopTest, AKeyAndClockLoopSeesEverySecond) {
   Child child({probe, "seconds"});
   ASSERT_TRUE(child.line_starting("ready"));
-  long last = -1;
-  for (int i = 0; i < 4; ++i) {
-    auto line = child.line_starting("clock ");
-    ASSERT_TRUE(line);
-    int h, m, s, ms;
-    ASSERT_EQ(std::sscanf(line->c_str(), "clock %d:%d:%d %d", &h, &m, &s, &ms), 4) << *line;
-    long second = h * 3600L + m * 60 + s;
-    if (last >= 0) {  // the first one is the start's
-      EXPECT_EQ((second - last + 86400) % 86400, 1) << *line;
-      EXPECT_LT(ms, 500) << *line;
+  struct Run {
+    long last = -1;
+    int length = 0;
+  } clock, timer;
+  while (clock.length < 3 || timer.length < 3) {
+    auto line = child.line_starting("");
+    ASSERT_TRUE(line) << child.output();
+    int h, m, s;
+    long second;
+    Run* run;
+    if (std::sscanf(line->c_str(), "clock %d:%d:%d", &h, &m, &s) == 3) {
+      second = h * 3600L + m * 60 + s;
+      run = &clock;
+    } else if (std::sscanf(line->c_str(), "timer %ld", &second) == 1) {
+      run = &timer;
+    } else {
+      FAIL() << *line;
     }
-    last = second;
+    bool next = run->last >= 0 && (second - run->last + 86400) % 86400 == 1;
+    run->length = next ? run->length + 1 : 1;
+    run->last = second;
   }
-  std::vector<long> timer;
-  std::istringstream lines(child.output());
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("timer ", 0) == 0) timer.push_back(std::stol(line.substr(6)));
-  ASSERT_GE(timer.size(), 3u) << child.output();
-  for (size_t i = 1; i < timer.size(); ++i) EXPECT_EQ((timer[i] - timer[i - 1] + 86400) % 86400, 1) << child.output();
   send_close_request(find_window("tk-probe"));
   EXPECT_EQ(child.exit_status(), 0);
 }

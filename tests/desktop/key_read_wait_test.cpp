@@ -27,8 +27,10 @@ TEST(KeyReadWait, OnlyALoopOfKeyAndClockReadsSleepsUntilTheClockCanChange) {
   const Case cases[] = {
       {"a single empty read", {{'a'}, {'e', 1}}},
       {"the sender's Escape tests between sounds", {{'e', 1}, {'a'}, {'e', 1}, {'a'}, {'e', 1}}},
-      {"a loop of bare key reads", {{'e', 1}, {'e', 1000}, {'e', 1000}}},
+      {"a loop of bare key reads", {{'e', 1}, {'e', 1}, {'e', 1000}, {'e', 1000}}},
       {"the key wait with the header clock", {{'e', 1}, {'w', 300}, {'e', 300}, {'w', 1000}, {'e', 1000}}},
+      {"a key wait after a change: the drain, then the clock",
+       {{'a'}, {'e', 1}, {'e', 1}, {'w', 300}, {'e', 300}, {'w', 1000}, {'e', 1000}}},
       {"the beacon's pause: the sooner of clock and timer", {{'e', 1}, {'w', 700}, {'t', 400}, {'e', 400}}},
       {"the countdown changed on the page", {{'e', 1}, {'w', 300}, {'e', 300}, {'a'}, {'w', 200}, {'e', 1}}},
       {"a change already due", {{'e', 1}, {'t', -5}, {'e', 0}}},
@@ -37,13 +39,15 @@ TEST(KeyReadWait, OnlyALoopOfKeyAndClockReadsSleepsUntilTheClockCanChange) {
   const KeyReadWait::Clock::time_point now{std::chrono::hours(5)};
   for (const Case& c : cases) {
     KeyReadWait wait;
+    bool busy = true;  // the program has just started
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
-      if (step.what == 'a') wait.activity();
+      if (step.what == 'a') busy = true;
       if (step.what == 't') wait.timer_read(now + milliseconds(step.ms));
       if (step.what == 'w') wait.time_of_day_read(now + milliseconds(step.ms));
       if (step.what == 'e') {
-        EXPECT_EQ(wait.empty_read(now) - now, milliseconds(step.ms)) << c.name << ", step " << i + 1;
+        EXPECT_EQ(wait.empty_read(now, busy) - now, milliseconds(step.ms)) << c.name << ", step " << i + 1;
+        busy = false;
       }
     }
   }

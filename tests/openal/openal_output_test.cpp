@@ -2,6 +2,7 @@
 // it mixes into a wave file instead of playing it (see openal_tests.cmake).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,10 +26,12 @@ class RealTimeDevice : public HeadlessDevice {
  public:
   explicit RealTimeDevice(OpenALOutput& output) : output_(output) {}
   long long elapsed_ms() override { return output_.clock_ms(); }
-  void sleep_ms(double ms) override {
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(ms * 1000)));
+  double sleep_until_request(double ms, bool) override {
+    double step = std::min(ms, 9.0);
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(step * 1000)));
+    return step;
   }
-  void poll_idle() override { sleep_ms(1); }
+  void poll_idle(bool) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
   AudioSink& audio() override { return output_; }
 
  private:
@@ -48,10 +51,9 @@ TEST(OpenALOutput, PlaysTheStreamIntoAWaveFile) {
   // front, and a tail that the stream completes with silence.
   const std::string music = "MFT224L8N40P24L8N40P24L25N40P24";
   sound_play(music);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while ((sound_stream().blocks_waiting() > 0 || sound_stream().frames_pending() > 0 ||
-          output.blocks_at_device() > 0) &&
-         std::chrono::steady_clock::now() < deadline) {
+  // However slow the machine: the test's time-out is the limit.
+  while (sound_stream().blocks_waiting() > 0 || sound_stream().frames_pending() > 0 ||
+         output.blocks_at_device() > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   // Let the mixer write out the last block before the device closes.

@@ -20,7 +20,7 @@ target_compile_definitions(tk_openal_tests PRIVATE TK_WAVE_FILE="${TK_WAVE_FILE}
 add_test(NAME openal_wave_output
   COMMAND tk_openal_tests --gtest_filter=OpenALOutput.PlaysTheStreamIntoAWaveFile)
 set_tests_properties(openal_wave_output PROPERTIES
-  ENVIRONMENT "ALSOFT_CONF=${TK_OPENAL_TEST_DIR}/wave.conf" RUN_SERIAL TRUE)
+  ENVIRONMENT "ALSOFT_CONF=${TK_OPENAL_TEST_DIR}/wave.conf" RUN_SERIAL TRUE TIMEOUT 60)
 add_test(NAME openal_no_device
   COMMAND tk_openal_tests --gtest_filter=OpenALOutput.WithoutADeviceOpenGives111)
 set_tests_properties(openal_no_device PROPERTIES
