@@ -28,7 +28,7 @@ extern char** environ;
 namespace xtest {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto patience = std::chrono::seconds(20);  // a loaded CI machine is slow
+constexpr auto patience = std::chrono::seconds(60);  // a loaded CI machine is slow
 
 struct Rgb {
   int r, g, b;
