@@ -10,19 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_sink.h"
 #include "platform/desktop/desktop_device.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
+#include "tests/support/no_sound.h"
 
 namespace {
-
-class NoSound : public AudioSink {
- public:
-  int blocks_at_device() override { return 0; }
-  void submit_block(const std::vector<int16_t>&) override {}
-  void cut_off() override {}
-};
 
 using Clock = std::chrono::steady_clock;
 

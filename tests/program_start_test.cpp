@@ -19,8 +19,8 @@
 
 #include "platform/command_line.h"
 #include "platform/environment.h"
+#include "tests/support/environment_entries.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -121,28 +121,6 @@ TEST_F(ProgramStart, GetsStandardInputOutputAndErrorOnly) {
   close(pipe_ends[1]);
 }
 
-// The entries of an environment: this process's, or as /proc shows the one
-// a process started with (each "NAME=VALUE" ended by a zero byte).
-std::vector<std::string> environment_entries() {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry; ++entry) entries.push_back(*entry);
-  return entries;
-}
-std::vector<std::string> environment_entries(const std::string& block) {
-  std::vector<std::string> entries;
-  for (size_t at = 0, end; (end = block.find('\0', at)) != std::string::npos; at = end + 1)
-    entries.push_back(block.substr(at, end - at));
-  return entries;
-}
-
-// Those of `from` that `in` lacks, one a line.
-std::string entries_missing(const std::vector<std::string>& from, const std::vector<std::string>& in) {
-  std::string missing;
-  for (const std::string& entry : from)
-    if (std::find(in.begin(), in.end(), entry) == in.end()) missing += "  " + entry + "\n";
-  return missing;
-}
-
 // Sets the renderer's variable for ourselves, as the program does first,
 // after the user did or did not; then the programs it starts, waited for
 // and detached, must each get exactly the environment it had before. Ends
@@ -168,7 +146,7 @@ std::string entries_missing(const std::vector<std::string>& from, const std::vec
       std::fprintf(stderr, "%s: no environment came back\n", s.name);
       right = false;
     } else if (std::vector<std::string> environment = environment_entries(read_file(got)); environment != start) {
-      std::fprintf(stderr, "%s: the started program got, of its own:\n%sand lacked:\n%s", s.name,
+      std::fprintf(stderr, "%s: the started program got, of its own:%s; and lacked:%s\n", s.name,
                    entries_missing(environment, start).c_str(), entries_missing(start, environment).c_str());
       right = false;
     }

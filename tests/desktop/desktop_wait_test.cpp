@@ -8,20 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_sink.h"
 #include "platform/headless/headless_device.h"
 #include "platform/runtime.h"
+#include "tests/support/no_sound.h"
 // Last: Xlib's macros would clash with gtest.
 #include "platform/desktop/window_thread.h"
 
 namespace {
-
-class NoSound : public AudioSink {
- public:
-  int blocks_at_device() override { return 0; }
-  void submit_block(const std::vector<int16_t>&) override {}
-  void cut_off() override {}
-};
 
 constexpr auto an_hour = std::chrono::hours(1);
 

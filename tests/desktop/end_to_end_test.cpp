@@ -20,6 +20,7 @@
 
 #include "platform/headless/wav_file.h"
 #include "tests/desktop/x_test_support.h"
+#include "tests/support/environment_entries.h"
 
 namespace {
 
@@ -41,25 +42,6 @@ std::string file_bytes(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The entries of an environment: this process's, or as /proc shows one.
-std::vector<std::string> environment_entries() {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry; ++entry) entries.push_back(*entry);
-  return entries;
-}
-std::vector<std::string> environment_entries(const std::string& block) {
-  std::vector<std::string> entries;
-  for (size_t at = 0, end; (end = block.find('\0', at)) != std::string::npos; at = end + 1)
-    entries.push_back(block.substr(at, end - at));
-  return entries;
-}
-// Those of `from` that `in` lacks, for a failure message.
-std::string entries_missing(const std::vector<std::string>& from, const std::vector<std::string>& in) {
-  std::string missing;
-  for (const std::string& entry : from)
-    if (std::find(in.begin(), in.end(), entry) == in.end()) missing += " " + entry;
-  return missing;
-}
 
 std::vector<std::string> file_lines(const fs::path& path) {
   std::vector<std::string> lines;
