@@ -14,9 +14,8 @@ namespace {
 
 // The environment as this process got it, before its own settings.
 struct StartEnvironment {
-  bool kept = false;
   std::vector<std::string> entries;
-  std::vector<char*> block;  // entries' texts, then nullptr
+  std::vector<char*> block;  // entries' texts, then nullptr; empty until kept
 };
 StartEnvironment start_environment;
 
@@ -47,15 +46,14 @@ std::string env_current_dir(std::source_location loc) {
 
 void env_set_own_default(const char* name, const char* value) {
   StartEnvironment& start = start_environment;
-  if (!start.kept) {
+  if (start.block.empty()) {
     for (char** entry = environ; *entry; ++entry) start.entries.emplace_back(*entry);
     for (std::string& entry : start.entries) start.block.push_back(entry.data());
     start.block.push_back(nullptr);
-    start.kept = true;
   }
   setenv(name, value, 0);
 }
 
 char* const* env_for_started_programs() {
-  return start_environment.kept ? start_environment.block.data() : environ;
+  return start_environment.block.empty() ? environ : start_environment.block.data();
 }

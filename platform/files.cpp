@@ -89,6 +89,13 @@ bool entry_exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+int open_retrying(const std::string& path, int flags) {
+  int fd;
+  do fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 // ---- Folders ----------------------------------------------------------------
 
 // The names in an open folder as the system gives them, without "." and
@@ -127,9 +134,7 @@ struct FolderRecords {
 FolderRecords folder_records;
 
 std::shared_ptr<const FolderNames> scan_folder(const std::string& folder) {
-  int fd;
-  do fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+  int fd = open_retrying(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
   struct stat st;
   if (fd >= 0 && fstat(fd, &st) != 0) {
     close(fd);
@@ -227,13 +232,6 @@ int open_flags(FileMode mode) {
   return O_RDONLY;
 }
 
-int open_retrying(const std::string& path, int flags) {
-  int fd;
-  do fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 // Pipes, devices and sockets are no data files: opening one could block or
 // act on the device. They fail as a folder does.
 bool is_other_than_plain_file(const std::string& path) {
@@ -243,6 +241,15 @@ bool is_other_than_plain_file(const std::string& path) {
 
 int refused_as_folder(const ProgramPath& p, FileMode mode) { return -open_error_number(EISDIR, p, mode); }
 
+// A rename over an old file ignores the file's own permission: ask it
+// first. 0 when it may be written, else the error number (negative).
+int ask_own_permission(const ProgramPath& p, const std::string& real, FileMode mode, int flags) {
+  int probe = open_retrying(real, O_WRONLY | O_NONBLOCK | flags);
+  if (probe < 0) return -open_error_number(errno, p, mode);
+  close(probe);
+  return 0;
+}
+
 // Opens the file that is to replace `real`; returns the descriptor or an
 // error number (negative). Where the folder takes no new file but the old
 // one may be written, it is written in place as output mode does.
@@ -250,10 +257,7 @@ int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f)
   struct stat old;
   bool exists = stat(real.c_str(), &old) == 0;
   if (exists) {
-    // The rename would ignore the old file's own permission: ask it first.
-    int probe = open_retrying(real, O_WRONLY | O_NONBLOCK);
-    if (probe < 0) return -open_error_number(errno, p, FileMode::output);
-    close(probe);
+    if (int refused = ask_own_permission(p, real, FileMode::output, 0)) return refused;
   }
   std::string target = real;
   if (char* linked = exists ? realpath(real.c_str(), nullptr) : nullptr) {
@@ -282,13 +286,11 @@ int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f)
 int open_real_file(const ProgramPath& p, FileMode mode, OpenFile& f) {
   std::string real = resolve_parts(p, p.parts.size());
   if (mode == FileMode::scratch) {
-    // Replacing ignores a plain file's own permission: ask it first, so a
-    // file the user may not write stays and the open fails as output would.
+    // A plain file the user may not write stays and the open fails as
+    // output would; a link or another entry is replaced, never asked.
     struct stat st;
     if (lstat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      int probe = open_retrying(real, O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
-      if (probe < 0) return -open_error_number(errno, p, mode);
-      close(probe);
+      if (int refused = ask_own_permission(p, real, mode, O_NOFOLLOW)) return refused;
     }
     int fd = create_in_place(real);
     return fd < 0 ? -open_error_number(errno, p, mode) : fd;

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix_io.h"
+
 namespace ordinary_user {
 
 // The user and group "nobody".
@@ -65,12 +67,7 @@ inline void send_failures(const ::testing::TestPartResultArray& failures, const 
     records += std::string(result.file_name() ? result.file_name() : "") + '\0' +
                std::to_string(result.line_number()) + '\0' + message + '\0';
   }
-  for (size_t done = 0; done < records.size();) {
-    ssize_t put = write(fd, records.data() + done, records.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<size_t>(put);
-  }
+  write_all(fd, records);
 }
 
 [[noreturn]] inline void run_in_child(const std::function<void()>& body, int fd) {
