@@ -31,7 +31,9 @@ stub() {  # name, body
 # Every package is installed unless named in $MISSING_PACKAGES; the locale
 # exists unless $MISSING_LOCALE is set; the user is not root.
 stub dpkg-query 'for p in $MISSING_PACKAGES; do [[ ${@: -1} == "$p" ]] && exit 1; done; echo "install ok installed"'
-stub locale '[[ -n ${MISSING_LOCALE:-} ]] || echo nl_NL.utf8; echo C.utf8'
+# The list goes on long after the match, far past what a pipe holds, so a
+# reader that leaves at the match surely breaks the writer's pipe.
+stub locale '[[ -n ${MISSING_LOCALE:-} ]] || echo nl_NL.utf8; printf "xx_XX.utf8\n%.0s" {1..100000}; echo C.utf8'
 stub id 'echo 1000'
 
 # A copy of the scripts in a tree of their own, so start.sh builds there.
