@@ -47,7 +47,10 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 ALSOFT_DRIVERS=null "$work/run/tikkerdoos" >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --name "$title" | head -n1)
+# The whole list first, then its first line: a head that leaves early
+# breaks xdotool's pipe, and pipefail ends the script without a word.
+windows=$(timeout 20 xdotool search --sync --name "$title" || true)
+window=${windows%%$'\n'*}
 [[ -n $window ]] || { echo "no window \"$title\"" >&2; exit 1; }
 
 keys() { xdotool key --window "$window" --delay 80 "$@" 2>/dev/null || true; }

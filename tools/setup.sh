@@ -25,17 +25,19 @@ case "${1:-}" in
     ;;
 esac
 
+# Each list is read whole before it is matched: under pipefail, a grep -q
+# that leaves at the first match breaks the writer's pipe and fails the test.
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ $status == *"install ok installed"* ]] || missing+=("$p")
 done
 # A locale with a decimal comma: the tests show that no number text follows
 # the C library's locale.
 need_locale=false
-if $tests && ! locale -a 2>/dev/null | grep -qix 'nl_NL\.utf-\?8'; then
-  need_locale=true
+if $tests; then
+  locales=$(locale -a 2>/dev/null || true)
+  grep -qix 'nl_NL\.utf-\?8' <<<"$locales" || need_locale=true
 fi
 ((${#missing[@]})) || $need_locale || exit 0
 

@@ -15,9 +15,10 @@ failed=false
 run_tests() {
   local dir=$1 name=$2
   shift 2
-  local log=$dir/ctest-summary.log status=0
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log" || status=$?
-  summaries+=("$("$root/tools/ctest_summary.sh" "$dir" "$name" "$log")")
+  local junit=$dir/ctest-junit.xml status=0
+  rm -f "$junit"  # an earlier run's report must not stand for this one
+  (cd "$dir" && ctest --output-on-failure --output-junit "$junit" -j "$jobs" "$@") || status=$?
+  summaries+=("$("$root/tools/ctest_summary.sh" "$name" "$junit")")
   ((status == 0)) || failed=true
 }
 

@@ -31,7 +31,9 @@ stub() {  # name, body
 # Every package is installed unless named in $MISSING_PACKAGES; the locale
 # exists unless $MISSING_LOCALE is set; the user is not root.
 stub dpkg-query 'for p in $MISSING_PACKAGES; do [[ ${@: -1} == "$p" ]] && exit 1; done; echo "install ok installed"'
-stub locale '[[ -n ${MISSING_LOCALE:-} ]] || echo nl_NL.utf8; echo C.utf8'
+# The list goes on long after the match, far past what a pipe holds, so a
+# reader that leaves at the match surely breaks the writer's pipe.
+stub locale '[[ -n ${MISSING_LOCALE:-} ]] || echo nl_NL.utf8; printf "xx_XX.utf8\n%.0s" {1..100000}; echo C.utf8'
 stub id 'echo 1000'
 
 # A copy of the scripts in a tree of their own, so start.sh builds there.
@@ -89,50 +91,66 @@ out=$(run_start "$compiles" 2)
 expect_in "start, a failed build" "$out" "the build failed"
 expect_not_in "start, a failed build" "$out" "trainer started"
 
-## ctest_summary.sh: one line with what passed, each skip's reason, and
-# what failed.
-build=$work/summary
-mkdir -p "$build/Testing/Temporary"
-cat >"$build/Testing/Temporary/LastTest.log" <<'EOF'
-3/5 Testing: gl_check
-3/5 Test: gl_check
-Output:
-----------------------------------------------------------
-[ RUN      ] Gl.Fault
-/src/gl_test.cpp:10: Skipped
-GL errors are looked at in debug builds only
-[  SKIPPED ] Gl.Fault (0 ms)
-<end of output>
-4/5 Testing: gl
-4/5 Test: gl
-Output:
-----------------------------------------------------------
-<end of output>
-5/5 Testing: plain_skip
-Output:
-----------------------------------------------------------
-nothing said
-<end of output>
-EOF
-cat >"$build/ctest.log" <<'EOF'
-40% tests passed, 2 tests failed out of 5
+## ctest_summary.sh: one line from ctest's JUnit report with what passed,
+# each skip's reason, and what failed. The reports have the shape that
+# `ctest --output-junit` gives: one tag a line, output and names escaped.
+junit=$work/junit
+mkdir -p "$junit"
+report() {  # file; the test cases come on stdin
+  { printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)"\n\ttests="0"\n'
+    printf '\tfailures="0"\n\tdisabled="0"\n\tskipped="0"\n\thostname=""\n\ttime="1"\n'
+    printf '\ttimestamp="2025-01-01T00:00:00"\n\t>\n'
+    cat
+    printf '</testsuite>\n'; } >"$junit/$1"
+}
+testcase() {  # name, status, its skipped or failure tag (or ""), output
+  printf '\t<testcase name="%s" classname="%s" time="0.1" status="%s">\n' "$1" "$1" "$2"
+  [[ -z $3 ]] || printf '\t\t%s\n' "$3"
+  printf '\t\t<system-out>%s</system-out>\n\t</testcase>\n' "$4"
+}
+gtest_skip=$'[ RUN      ] Gl.Fault\n/src/gl_test.cpp:10: Skipped\nGL errors are looked at in debug builds only\n'
+gtest_skip+='[  SKIPPED ] Gl.Fault (0 ms)'  # the output's last line without its line end
+{
+  testcase Files.Open run "" $'[ RUN      ] Files.Open\n[       OK ] Files.Open (0 ms)\n'
+  testcase gl_check notrun '<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>' "$gtest_skip"
+  testcase plain_skip notrun '<skipped message="SKIP_RETURN_CODE=77"/>' $'nothing said\n'
+  testcase bare_skip notrun '<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>' \
+    $'/src/x.cpp:3: Skipped\n[  SKIPPED ] X.Bare (0 ms)\n'
+  testcase old_test disabled "" Disabled
+  testcase desktop_device fail '<failure message=""/>' $'waiting for the window\n'
+  # ctest counts a test that could not start as failed, not as skipped.
+  testcase no_program notrun '<skipped message="Unable to find executable"/>' \
+    'Unable to find executable: /build/none'
+  testcase needs_fixture notrun '<skipped message="Fixture dependency failed"/>' \
+    'Failed test dependencies: make_fixture'
+} | report mixed.xml
+{
+  testcase 'a&amp;b' notrun '<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>' \
+    $'t.cpp:1: Skipped\n&lt;x&gt; &amp; &quot;y&quot; isn&apos;t &amp;lt; &#233;&#x263A;, two&#10;lines\n'
+  testcase 'say &quot;hi&quot; &amp; go' fail '<failure message="Regex=[&quot;hi&quot; &amp;]"/>' $'t&lt;1&gt;\n'
+} | report escapes.xml
+for i in 1 2 3 4 5 6 7; do testcase "T$i" run "" $'fine\n'; done | report passed.xml
+# No test found: ctest closes the suite's own tag.
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)"\n\ttests="0"\n\ttime="0"/>\n' \
+  >"$junit/none.xml"
+# ctest ended before it wrote the end.
+testcase T1 run "" fine | report cut.xml
+sed -i '$d' "$junit/cut.xml"
 
-The following tests did not run:
-	  3 - gl_check (Skipped)
-	  5 - plain_skip (Skipped)
-
-The following tests FAILED:
-	  1 - Files.Open (Failed)
-	  2 - desktop_device (Timeout)
-Errors while running CTest
+while IFS='|' read -r file build want; do
+  out=$(bash "$tree/tools/ctest_summary.sh" "$build" "$junit/$file")
+  [[ $out == "$want" ]] || fail "summary of $file: got: $out"
+done <<EOF
+mixed.xml|normal build|normal build: 1 passed, 4 skipped (gl_check: GL errors are looked at in debug builds only; \
+plain_skip: no reason given; bare_skip: no reason given; old_test: disabled), \
+3 failed (desktop_device no_program needs_fixture)
+escapes.xml|normal build|normal build: 0 passed, 1 skipped (a&b: <x> & "y" isn't &lt; é☺, two lines), \
+1 failed (say "hi" & go)
+passed.xml|sanitizer build|sanitizer build: 7 passed, 0 skipped, 0 failed
+none.xml|normal build|normal build: ctest ran no test
+cut.xml|normal build|normal build: ctest gave no result ($junit/cut.xml is incomplete)
+absent.xml|normal build|normal build: ctest gave no result (no $junit/absent.xml)
 EOF
-out=$(bash "$tree/tools/ctest_summary.sh" "$build" "normal build" "$build/ctest.log")
-want="normal build: 1 passed, 2 skipped (gl_check: GL errors are looked at in debug builds only; \
-plain_skip: no reason given), 2 failed (Files.Open desktop_device)"
-[[ $out == "$want" ]] || fail "summary: got: $out"
-printf '100%% tests passed, 0 tests failed out of 7\n' >"$build/ctest.log"
-out=$(bash "$tree/tools/ctest_summary.sh" "$build" "sanitizer build" "$build/ctest.log")
-[[ $out == "sanitizer build: 7 passed, 0 skipped, 0 failed" ]] || fail "summary, all passed: got: $out"
 
 ((failures == 0)) && echo "all script checks passed"
 exit $((failures != 0))
