@@ -11,7 +11,8 @@ if [[ ! -s $report ]]; then
   exit 0
 fi
 # GoogleTest writes each <testcase> and each <failure> or <skipped> on a
-# line of its own; a skip's message is "FILE:LINE&#x0A;REASON".
+# line of its own; a skip's message is "FILE:LINE&#x0A;REASON", where the
+# reason's first line is the one kept (the traces follow it).
 awk -v name="$name" '
   function attribute(line, key,    at) {
     at = index(line, " " key "=\"")
@@ -21,7 +22,8 @@ awk -v name="$name" '
   }
   function text(s) {
     sub(/^[^&]*&#x0A;/, "", s)
-    gsub(/&#x0A;/, " ", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
+    sub(/&#x0A;.*/, "", s)
+    gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
     gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&amp;/, "\\&", s)
     return s
   }

@@ -17,8 +17,11 @@ cat >"$work/report.xml" <<'XML'
   <testsuite name="Files" tests="3" failures="1" skipped="1">
     <testcase name="Open" status="run" result="completed" classname="Files" />
     <testcase name="ReadOnly" status="run" result="skipped" classname="Files">
-      <skipped message="/src/u.h:2&#x0A;root cannot give &quot;files&quot; &amp; folders here"><![CDATA[/src/u.h:2
-root cannot give "files" & folders here]]></skipped>
+      <skipped message="/src/u.h:2&#x0A;cannot give &quot;it&quot; &amp; all&#x0A;Google Test trace:&#x0A;f.cpp:9: row">
+<![CDATA[/src/u.h:2
+cannot give "it" & all
+Google Test trace:
+f.cpp:9: row]]></skipped>
       <skipped message="/src/user.h:30&#x0A;root cannot become user 65534"><![CDATA[/src/user.h:30
 root cannot become user 65534]]></skipped>
     </testcase>
@@ -36,7 +39,7 @@ Expected equality]]></failure>
 </testsuites>
 XML
 check "a report" "$(bash "$src/tools/gtest_summary.sh" "$work/report.xml" "normal build as nobody")" \
-  "normal build as nobody: 2 passed, 2 skipped (Files.ReadOnly: root cannot give \"files\" & folders here; \
+  "normal build as nobody: 2 passed, 2 skipped (Files.ReadOnly: cannot give \"it\" & all; \
 Gl.Fault: no reason given), 1 failed (Files.Write)"
 check "no report" "$(bash "$src/tools/gtest_summary.sh" "$work/none.xml" "sanitizer build as nobody")" \
   "sanitizer build as nobody: the tests gave no report (they ended before their end)"
