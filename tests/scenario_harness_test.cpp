@@ -3,7 +3,12 @@
 // or one that never came, each fail the test by name.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -102,13 +107,81 @@ TEST_F(ScenarioHarness, StepsRunAtSuccessiveKeyWaitsAndKeysGoInByName) {
 }
 
 // The body runs as a user whom permission bits bind, and what fails there
-// fails the test.
+// fails the test as it would in place.
 TEST(OrdinaryUser, BodyRunsUnprivilegedAndItsFailuresCount) {
   as_ordinary_user([] {
     EXPECT_NE(geteuid(), 0u);
     EXPECT_NE(access("/etc/shadow", R_OK), 0);
   });
+  if (IsSkipped()) return;  // root that cannot change user
   EXPECT_NONFATAL_FAILURE(as_ordinary_user([] { ADD_FAILURE() << "failed as the user"; }),
                           "failed as the user");
-  EXPECT_NONFATAL_FAILURE(as_ordinary_user([] { ASSERT_TRUE(false) << "asserted"; }), "asserted");
+  EXPECT_FATAL_FAILURE(as_ordinary_user([] { ASSERT_TRUE(false) << "asserted"; }), "asserted");
+}
+
+// What a child process tells the test, and what its end does, however the
+// body ends.
+TEST(OrdinaryUser, TheChildsResultsAndItsEndReachTheTest) {
+  if (!ordinary_user::running_as_root()) GTEST_SKIP() << "the body runs in place, not in a child";
+  as_ordinary_user([] {});
+  if (IsSkipped()) return;  // root that cannot change user
+  using Type = ::testing::TestPartResult::Type;
+  struct Result {
+    Type type;
+    std::string piece;
+  };
+  struct Case {
+    const char* name;
+    void (*body)();
+    std::vector<Result> results;
+    const char* (*become)() = ordinary_user::become_nobody;
+  };
+  const Case cases[] = {
+      {"a failure, then exit",
+       [] {
+         ADD_FAILURE() << "before exit";
+         std::exit(0);
+       },
+       {{Type::kNonFatalFailure, "as user 65534: Failed\nbefore exit"},
+        {Type::kNonFatalFailure, "did not return: its process exited"}}},
+      {"_exit alone", [] { _exit(0); },
+       {{Type::kNonFatalFailure, "did not return: its process exited with status 0"}}},
+      {"a failure, then a crash",
+       [] {
+         const rlimit no_core = {0, 0};
+         setrlimit(RLIMIT_CORE, &no_core);
+         ADD_FAILURE() << "before the crash";
+         std::abort();
+       },
+       {{Type::kNonFatalFailure, "before the crash"},
+        {Type::kNonFatalFailure, "did not return: its process ended by signal 6"}}},
+      {"a skip", [] { GTEST_SKIP() << "not for this user"; },
+       {{Type::kSkip, "as user 65534: not for this user"}}},
+      {"an exception", [] { throw 1; },
+       {{Type::kNonFatalFailure, "as user 65534: Failed\nan exception left the body"}}},
+      {"root cannot change user", [] { ADD_FAILURE() << "the body ran"; },
+       {{Type::kSkip, "root cannot become user 65534 here (setresuid: Operation not permitted)"}},
+       []() -> const char* {
+         errno = EPERM;
+         return "setresuid";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::testing::TestPartResultArray results;
+    ordinary_user::become = c.become;
+    {
+      ::testing::ScopedFakeTestPartResultReporter reporter(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+      as_ordinary_user(c.body);
+    }
+    ordinary_user::become = ordinary_user::become_nobody;
+    EXPECT_EQ(static_cast<size_t>(results.size()), c.results.size());
+    for (size_t i = 0; i < std::min(static_cast<size_t>(results.size()), c.results.size()); ++i) {
+      const ::testing::TestPartResult& result = results.GetTestPartResult(static_cast<int>(i));
+      EXPECT_EQ(result.type(), c.results[i].type) << result.message();
+      EXPECT_NE(std::string(result.message()).find(c.results[i].piece), std::string::npos)
+          << result.message();
+    }
+  }
 }

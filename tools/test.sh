@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: once in a normal
-# build and once with AddressSanitizer and UndefinedBehaviorSanitizer. Ends
-# with one line per build: what passed, what was skipped and why, what failed.
+# build and once with AddressSanitizer and UndefinedBehaviorSanitizer; run as
+# root, each build's headless tests also run as the user nobody. Ends with
+# one line per build and run: what passed, what was skipped and why, what
+# failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh" --tests
@@ -22,13 +24,57 @@ run_tests() {
   ((status == 0)) || failed=true
 }
 
+# The user nobody, whom permission bits bind.
+as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+
+# Prints the first of the paths given, or of the folders on their way, that
+# the user nobody may not open; nothing when there is none.
+closed_to_nobody() {
+  local path at piece
+  for path; do
+    at=""
+    # Each folder on the way; the last piece, the path itself, is left.
+    while IFS= read -r -d / piece; do
+      at+=/$piece
+      as_nobody test -x "$at" || { echo "$at"; return; }
+    done <<<"${path#/}"
+    as_nobody test -r "$path" -a -x "$path" || { echo "$path"; return; }
+  done
+}
+
+# Run as root, the headless tests of build folder $1 run once more as the
+# user nobody (within $3 seconds), so that a test that passes only as root
+# fails here too. Adds that run's summary line.
+run_as_nobody() {
+  local dir=$1 name=$2 seconds=$3
+  ((EUID == 0)) || return 0
+  local closed
+  closed=$(closed_to_nobody "$dir/tests/tk_tests" "$dir/tests/tk_list_descriptors" "$dir/run" "$root/data")
+  if [[ -n $closed ]]; then
+    summaries+=("$name: not run, the user nobody may not open $closed")
+    return 0
+  fi
+  local work status=0
+  work=$(mktemp -d)
+  chown 65534:65534 "$work"
+  (cd "$work" && as_nobody timeout -k 10 "$seconds" env HOME="$work" TMPDIR="$work" \
+    "$dir/tests/tk_tests" --gtest_brief=1 --gtest_output="xml:$work/report.xml") 2>&1 |
+    tee "$dir/tk_tests-as-nobody.log" || status=$?
+  cp -f "$work/report.xml" "$dir/tk_tests-as-nobody.xml" 2>/dev/null || rm -f "$dir/tk_tests-as-nobody.xml"
+  rm -rf "$work"
+  summaries+=("$("$root/tools/gtest_summary.sh" "$dir/tk_tests-as-nobody.xml" "$name")")
+  ((status == 0)) || failed=true
+}
+
 "$root/tools/build.sh" "$root/build"
 run_tests "$root/build" "normal build" --timeout 600
+run_as_nobody "$root/build" "normal build as nobody" 900
 
 "$root/tools/build.sh" "$root/build-sanitize" -DTK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 # Leaks fail the run; only the window and GL libraries' own are suppressed.
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
-  run_tests "$root/build-sanitize" "sanitizer build" --timeout 900
+export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1
+run_tests "$root/build-sanitize" "sanitizer build" --timeout 900
+run_as_nobody "$root/build-sanitize" "sanitizer build as nobody" 1800
 
 echo
 printf '%s\n' "${summaries[@]}"
