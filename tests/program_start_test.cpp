@@ -26,6 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Built beside the test program, so a copy of the two still finds it.
+std::string list_descriptors_program() {
+  return (fs::read_symlink("/proc/self/exe").parent_path() / "tk_list_descriptors").string();
+}
+
 bool wait_until(const std::function<bool()>& done) {
   for (int i = 0; i < 1000; ++i) {
     if (done()) return true;
@@ -105,7 +110,7 @@ TEST_F(ProgramStart, GetsStandardInputOutputAndErrorOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path listing = folder_ / c.name;
-    ASSERT_TRUE(c.start({TK_LIST_DESCRIPTORS, listing.string()}));
+    ASSERT_TRUE(c.start({list_descriptors_program(), listing.string()}));
     ASSERT_TRUE(wait_until([&] { return fs::exists(listing); }));
     std::istringstream lines(read_file(listing));
     std::string numbers, targets, line;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,7 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path shipped = fs::path(TK_SOURCE_DIR) / "data";
+// The source tree's data, or a copy of it that TK_SHIPPED_DATA names where
+// the tests run from a copy (tools/test.sh's run as nobody).
+const fs::path shipped = std::getenv("TK_SHIPPED_DATA") ? fs::path(std::getenv("TK_SHIPPED_DATA"))
+                                                        : fs::path(TK_SOURCE_DIR) / "data";
 
 std::string file_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -24,41 +24,23 @@ run_tests() {
   ((status == 0)) || failed=true
 }
 
-# The user nobody, whom permission bits bind.
-as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
-
-# Prints the first of the paths given, or of the folders on their way, that
-# the user nobody may not open; nothing when there is none.
-closed_to_nobody() {
-  local path at piece
-  for path; do
-    at=""
-    # Each folder on the way; the last piece, the path itself, is left.
-    while IFS= read -r -d / piece; do
-      at+=/$piece
-      as_nobody test -x "$at" || { echo "$at"; return; }
-    done <<<"${path#/}"
-    as_nobody test -r "$path" -a -x "$path" || { echo "$path"; return; }
-  done
-}
-
 # Run as root, the headless tests of build folder $1 run once more as the
 # user nobody (within $3 seconds), so that a test that passes only as root
-# fails here too. Adds that run's summary line.
+# fails here too. They run from a copy in a folder of nobody's, with the
+# shipped data beside them: the clone may lie where nobody may not go
+# (/root). Adds that run's summary line.
 run_as_nobody() {
   local dir=$1 name=$2 seconds=$3
   ((EUID == 0)) || return 0
-  local closed
-  closed=$(closed_to_nobody "$dir/tests/tk_tests" "$dir/tests/tk_list_descriptors" "$dir/run" "$root/data")
-  if [[ -n $closed ]]; then
-    summaries+=("$name: not run, the user nobody may not open $closed")
-    return 0
-  fi
   local work status=0
   work=$(mktemp -d)
+  mkdir "$work/tests"
+  cp "$dir/tests/tk_tests" "$dir/tests/tk_list_descriptors" "$work/tests/"
+  cp -r "$root/data" "$work/data"
   chown 65534:65534 "$work"
-  (cd "$work" && as_nobody timeout -k 10 "$seconds" env HOME="$work" TMPDIR="$work" \
-    "$dir/tests/tk_tests" --gtest_brief=1 --gtest_output="xml:$work/report.xml") 2>&1 |
+  (cd "$work" && setpriv --reuid=65534 --regid=65534 --clear-groups timeout -k 10 "$seconds" \
+    env HOME="$work" TMPDIR="$work" TK_SHIPPED_DATA="$work/data" \
+    "$work/tests/tk_tests" --gtest_brief=1 --gtest_output="xml:$work/report.xml") 2>&1 |
     tee "$dir/tk_tests-as-nobody.log" || status=$?
   cp -f "$work/report.xml" "$dir/tk_tests-as-nobody.xml" 2>/dev/null || rm -f "$dir/tk_tests-as-nobody.xml"
   rm -rf "$work"
