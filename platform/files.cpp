@@ -251,8 +251,9 @@ int ask_own_permission(const ProgramPath& p, const std::string& real, FileMode m
 }
 
 // Opens the file that is to replace `real`; returns the descriptor or an
-// error number (negative). Where the folder takes no new file but the old
-// one may be written, it is written in place as output mode does.
+// error number (negative). Where the folder takes no new file, or no name
+// beside this one (a path at its length limit), but the old one may be
+// written, it is written in place as output mode does.
 int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f) {
   struct stat old;
   bool exists = stat(real.c_str(), &old) == 0;
@@ -267,7 +268,7 @@ int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f)
   // Written beside the old file until it is complete.
   std::string written;
   int fd = create_beside(target, written);
-  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG)) {
     fd = open_retrying(real, open_flags(FileMode::output));
     return fd < 0 ? -open_error_number(errno, p, FileMode::output) : fd;
   }
