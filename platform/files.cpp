@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,25 +126,57 @@ struct FolderRecord {
   ShortNameBook book;
 };
 
-// Every folder read in this run of the program, by device and inode, so a
+// What a folder is known by: its device and inode, and what tells it from
+// a folder made later with the same inode (ext4 gives a folder made again
+// its old one): its birth time, else its inode generation. A folder's
+// change time would not do, it changes with every entry; where neither
+// can be had, device and inode alone.
+struct FolderIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  long long born_s = 0;
+  unsigned born_ns = 0;
+  long generation = 0;
+  auto operator<=>(const FolderIdentity&) const = default;
+};
+
+bool identify_folder(int folder_fd, FolderIdentity& id) {
+  struct statx sx;
+  if (statx(folder_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0) {
+    struct stat st;
+    if (fstat(folder_fd, &st) != 0) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+  }
+  id = {makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino};
+  if (sx.stx_mask & STATX_BTIME) {
+    id.born_s = sx.stx_btime.tv_sec;
+    id.born_ns = sx.stx_btime.tv_nsec;
+  } else if (ioctl(folder_fd, FS_IOC_GETVERSION, &id.generation) != 0) {
+    id.generation = 0;
+  }
+  return true;
+}
+
+// Every folder read in this run of the program, by its identity, so a
 // folder keeps its short names whatever path names it. A reading that
 // finds the names of the last one keeps them: a large folder is numbered
 // once, not at every open.
 struct FolderRecords {
-  std::map<std::pair<dev_t, ino_t>, FolderRecord> by_identity;
+  std::map<FolderIdentity, FolderRecord> by_identity;
 };
 
 FolderRecords folder_records;
 
 std::shared_ptr<const FolderNames> scan_folder(const std::string& folder) {
   int fd = open_retrying(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
-  struct stat st;
-  if (fd >= 0 && fstat(fd, &st) != 0) {
+  FolderIdentity id;
+  if (fd >= 0 && !identify_folder(fd, id)) {
     close(fd);
     fd = -1;
   }
   if (fd < 0) return std::make_shared<const FolderNames>(std::vector<std::string>{});
-  FolderRecord& record = folder_records.by_identity[{st.st_dev, st.st_ino}];
+  FolderRecord& record = folder_records.by_identity[id];
   std::vector<std::string> read = read_folder(fd);
   if (!record.names || record.read != read) {
     record.names = std::make_shared<const FolderNames>(read, record.book);
@@ -251,8 +286,9 @@ int ask_own_permission(const ProgramPath& p, const std::string& real, FileMode m
 }
 
 // Opens the file that is to replace `real`; returns the descriptor or an
-// error number (negative). Where the folder takes no new file but the old
-// one may be written, it is written in place as output mode does.
+// error number (negative). Where the folder takes no new file, or no name
+// beside this one (a path at its length limit), but the old one may be
+// written, it is written in place as output mode does.
 int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f) {
   struct stat old;
   bool exists = stat(real.c_str(), &old) == 0;
@@ -267,7 +303,7 @@ int open_replacement(const ProgramPath& p, const std::string& real, OpenFile& f)
   // Written beside the old file until it is complete.
   std::string written;
   int fd = create_beside(target, written);
-  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG)) {
     fd = open_retrying(real, open_flags(FileMode::output));
     return fd < 0 ? -open_error_number(errno, p, FileMode::output) : fd;
   }

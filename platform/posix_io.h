@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,12 +39,36 @@ inline mode_t new_file_mode() {
   return 0666 & ~static_cast<mode_t>(mask);
 }
 
+// The longest name an entry of `folder` may have: what its file system
+// says, else the common limit.
+inline size_t longest_name_in(const std::string& folder) {
+  long most = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return most > 0 ? static_cast<size_t>(most) : NAME_MAX;
+}
+
+// The name of a file beside `path`: "NAME.PID.XXXXXX.new". NAME is cut
+// short where the whole would be longer than the folder takes, never
+// inside a UTF-8 sequence; the X's keep the cut names apart.
+inline std::string beside_template(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = name_at == 0 ? "." : name_at == 1 ? "/" : path.substr(0, slash);
+  const std::string tail = "." + std::to_string(getpid()) + ".XXXXXX.new";
+  const size_t most = longest_name_in(folder);
+  size_t kept = path.size() - name_at;
+  if (kept + tail.size() > most) {
+    kept = most > tail.size() ? most - tail.size() : 0;
+    while (kept > 0 && (static_cast<unsigned char>(path[name_at + kept]) & 0xC0) == 0x80) --kept;
+  }
+  return path.substr(0, name_at + kept) + tail;
+}
+
 // A new, empty plain file beside `path` for writing, under a name that no
-// entry of the folder has: "NAME.PID.XXXXXX.new", the X's made unique. The
+// entry of the folder has (beside_template's, the X's made unique). The
 // rename that puts it in the place of `path` stays on one file system.
 // Returns the descriptor and sets `beside`, or -1 with errno set.
 inline int create_beside(const std::string& path, std::string& beside) {
-  std::string name = path + "." + std::to_string(getpid()) + ".XXXXXX.new";
+  std::string name = beside_template(path);
   int fd = mkostemps(name.data(), 4, O_CLOEXEC);
   if (fd < 0) return -1;
   fchmod(fd, new_file_mode());

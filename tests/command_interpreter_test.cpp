@@ -463,6 +463,41 @@ TEST_F(FolderTest, FileTableOpensAnEntryThroughItsShortName) {
   EXPECT_EQ(error_of([] { file_open("Morsetxt\\MIJNBE~3.TXT", FileMode::input, 1); }), 53);
 }
 
+// A folder removed and made again under its old name is a new folder, also
+// when it gets the old one's inode back (as ext4 gives it): its files are
+// numbered afresh, not on from the old folder's numbers.
+TEST_F(FolderTest, AFolderMadeAgainNumbersItsFilesAfresh) {
+  auto inode_of = [](const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  auto shorts_of = [] {
+    std::vector<std::string> texts;
+    for (const ShortName& s : file_folder_names(file_resolve_path("Morsetxt"))->shorts())
+      texts.push_back(s.text());
+    return texts;
+  };
+  fs::create_directory("Morsetxt");
+  write_file("Morsetxt/Bericht een.txt", "een");
+  write_file("Morsetxt/Bericht twee.txt", "twee");
+  ASSERT_EQ(shorts_of(), (std::vector<std::string>{"BERICH~1.TXT", "BERICH~2.TXT"}));
+  const ino_t old_inode = inode_of("Morsetxt");
+  // Another process may take the freed inode first: a few more tries.
+  bool reused = false;
+  for (int tries = 0; tries < 20 && !reused; ++tries) {
+    fs::remove_all("Morsetxt");
+    fs::create_directory("Morsetxt");
+    reused = inode_of("Morsetxt") == old_inode;
+  }
+  if (!reused) GTEST_SKIP() << "this file system gives a folder made again a new inode";
+  write_file("Morsetxt/Bericht twee.txt", "opnieuw");
+  EXPECT_EQ(shorts_of(), std::vector<std::string>{"BERICH~1.TXT"});
+  EXPECT_NE(dir_listing("Morsetxt").find("\r\nBERICH~1 TXT "), std::string::npos);
+  ASSERT_EQ(error_of([] { file_open("Morsetxt\\BERICH~1.TXT", FileMode::input, 1); }), 0);
+  EXPECT_EQ(file_input_string(1), "opnieuw");
+  file_close(1);
+}
+
 // The output file of "> FILE" is a new plain file in place of whatever
 // stands at its name: a link there, dangling or not, is never written
 // through.

@@ -15,10 +15,12 @@
 #include <set>
 #include <sstream>
 
+#include "platform/command_interpreter.h"
 #include "platform/environment.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "platform/posix_io.h"
 #include "platform/processes.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/ordinary_user.h"
@@ -409,6 +411,88 @@ TEST_F(FilesTest, NewFilesWrittenBesideGetThePermissionOfTheMask) {
     }
     umask(old_mask);
   }
+}
+
+// However long a name is, the file beside it gets a name the folder takes:
+// the part taken from the name is cut short, never inside a UTF-8
+// sequence; ".PID.XXXXXX.new" stays whole. Replace mode, the scratch file
+// and the interpreter's "> FILE" then write it as they do a short name.
+TEST_F(FilesTest, FilesBesideALongNameGetANameTheFolderTakes) {
+  auto repeated = [](const std::string& text, size_t times) {
+    std::string out;
+    while (times-- > 0) out += text;
+    return out;
+  };
+  struct Row {
+    const char* why;
+    std::string name;
+  } rows[] = {
+      {"1 byte", "a"},
+      {"200 bytes", std::string(196, 'b') + ".ini"},
+      {"236 bytes", std::string(232, 'c') + ".ini"},
+      {"255 bytes", std::string(251, 'd') + ".ini"},
+      {"255 bytes of two-byte characters after one byte", "e" + repeated("\xc3\xa9", 127)},
+      {"255 bytes of three-byte characters", repeated("\xe2\x82\xac", 85)},
+  };
+  const size_t longest = longest_name_in(".");
+  const std::string pid_part = "." + std::to_string(getpid()) + ".";
+  const size_t tail = pid_part.size() + std::string("XXXXXX.new").size();
+  fs::create_directory("Morsetxt");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    ASSERT_LE(row.name.size(), longest);
+    std::string beside;
+    int fd = create_beside(row.name, beside);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    close(fd);
+    fs::remove(beside);
+    EXPECT_LE(beside.size(), longest);
+    ASSERT_GE(beside.size(), tail);
+    const std::string kept = beside.substr(0, beside.size() - tail);
+    EXPECT_EQ(beside.substr(kept.size(), pid_part.size()), pid_part);
+    EXPECT_EQ(beside.substr(beside.size() - 4), ".new");
+    EXPECT_EQ(row.name.substr(0, kept.size()), kept);
+    if (kept.size() < row.name.size()) {
+      EXPECT_NE(static_cast<unsigned char>(row.name[kept.size()]) & 0xC0, 0x80) << "a cut sequence";
+      EXPECT_GT(kept.size() + tail + 4, longest) << "cut shorter than it must be";
+    }
+    for (FileMode mode : {FileMode::replace, FileMode::scratch}) {
+      SCOPED_TRACE(static_cast<int>(mode));
+      write_file(row.name, "oud");
+      EXPECT_EQ(raised([&] { file_open(row.name, mode, 5); }), 0);
+      EXPECT_EQ(raised([] { file_print(5, "nieuw"); }), 0);
+      EXPECT_EQ(raised([] { file_close(5); }), 0);
+      EXPECT_EQ(read_file(row.name), "nieuw\r\n");
+      EXPECT_EQ(names_in("."), (std::set<std::string>{row.name, "Morsetxt"}));
+    }
+    interpreter_run("/r Dir Morsetxt /-n > " + row.name, {});
+    EXPECT_EQ(fs::symlink_status(row.name).type(), fs::file_type::regular);
+    EXPECT_NE(read_file(row.name).find("Map van"), std::string::npos);
+    EXPECT_EQ(names_in("."), (std::set<std::string>{row.name, "Morsetxt"}));
+    fs::remove(row.name);
+  }
+}
+
+// A path at the length limit of a whole path leaves no room for a name
+// beside it: replace mode then writes the old file in place.
+TEST_F(FilesTest, ReplaceAtTheLengthLimitOfAPathWritesInPlace) {
+  // Folders of 200 bytes, the last one as long as the whole path allows.
+  const size_t longest_path = PATH_MAX - 1;
+  const std::string layer(200, 'm'), file = "/ini.txt";
+  std::string folder = layer;
+  auto room = [&] { return longest_path - folder.size() - 1 - file.size(); };
+  while (room() > 255) folder += "/" + layer;
+  folder += "/" + std::string(room(), 'n');
+  const std::string path = folder + file;
+  ASSERT_EQ(path.size(), longest_path);
+  fs::create_directories(folder);
+  write_file(path, "oud");
+  EXPECT_EQ(raised([&] { file_open(path, FileMode::replace, 5); }), 0);
+  EXPECT_EQ(raised([] { file_print(5, "nieuw"); }), 0);
+  EXPECT_EQ(raised([] { file_close(5); }), 0);
+  EXPECT_EQ(read_file(path), "nieuw\r\n");
+  EXPECT_EQ(names_in(folder), std::set<std::string>{"ini.txt"});
+  fs::remove_all(layer);  // relative: the whole path would be too long
 }
 
 TEST_F(FilesTest, ScratchFileTakesThePlaceOfWhateverStandsAtItsName) {

@@ -352,3 +352,25 @@ TEST_F(WindowSettings, QuotedSizeOverSeveralLinesIsWrittenBackOnOneLine) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(ini(), "16 200  150 \r\n 0 \r\n 0 \r\n");
 }
+
+TEST_F(WindowSettings, EndKeyWritesThroughALinkToAFileWithTheLongestName) {
+  // The new file is made beside the link's target, whose name may be as
+  // long as a name can be.
+  for (size_t length : {size_t{236}, size_t{255}}) {
+    SCOPED_TRACE(length);
+    new_run();
+    const std::string target = "Inifiles/" + std::string(length - 4, 'f') + ".ini";
+    remove_file(ini_file);
+    write_file(target, " 16\r\n 200 \r\n 150 \r\n");
+    std::filesystem::create_symlink(target.substr(9), folder() / ini_file);
+    keys("F10");
+    expect_end();
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder() / ini_file));
+    EXPECT_EQ(read_file(target), "16\r\n 200 \r\n 150 \r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder() / "Inifiles"),
+                            std::filesystem::directory_iterator()),
+              2);
+    remove_file(target);
+  }
+}
