@@ -74,6 +74,13 @@ std::string cp437_to_utf8(const std::string& bytes) {
   return out;
 }
 
+int cp437_byte_of(char32_t code) {
+  if (code < 0x80) return static_cast<int>(code);
+  for (int byte = 128; byte < 256; ++byte)
+    if (cp437_glyph_map[byte] == code) return byte;
+  return -1;
+}
+
 int cp437_byte_of_utf8(const std::string& text, size_t& pos) {
   const unsigned char lead = static_cast<unsigned char>(text[pos]);
   char32_t code = 0;
@@ -98,8 +105,5 @@ int cp437_byte_of_utf8(const std::string& text, size_t& pos) {
     if (pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) return -1;
     code = (code << 6) | (static_cast<unsigned char>(text[pos]) & 0x3F);
   }
-  if (code < 0x80) return static_cast<int>(code);
-  for (int byte = 128; byte < 256; ++byte)
-    if (cp437_glyph_map[byte] == code) return byte;
-  return -1;
+  return cp437_byte_of(code);
 }

@@ -2,6 +2,7 @@
 // whole trainer on the headless device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -411,6 +412,32 @@ TEST_F(BeaconScenario, TextTurnsYellowAsItIsSent) {
   const std::vector<std::vector<int>> expected_colours = {
       {3, 3, 3}, {14, 3, 3}, {14, 14, 3}, {14, 14, 14}};
   EXPECT_EQ(colours, expected_colours);
+}
+
+// A letter with an accent is typed as its code page 437 byte, which has no
+// Morse code: the error box, whose Yes skips it; the letters around it go.
+TEST_F(BeaconScenario, LetterWithAnAccentBringsUpTheErrorBoxAndYesSkipsIt) {
+  open_text_beacon("e\u00e9e", "5");
+  step("ready screen", [&] {
+    EXPECT_EQ(trainer.typed_text, "E\x82" "E");
+    EXPECT_EQ(row_bytes(11, 38, 5), " e\x82" "e ");
+    mark_sounds();
+    press("A");
+  });
+  expect_boxes({"Unhandled Error #9"});
+  step("pause", [&] {
+    EXPECT_EQ(row_bytes(11, 39, 3), "e\x82" "e");
+    EXPECT_EQ(foreground(11, 40), 14);
+    press("Esc");
+  });
+  step("full menu", [&] { EXPECT_TRUE(at_full_menu()); });
+  run();
+  const auto boxes = error_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(std::find(boxes[0].lines.begin(), boxes[0].lines.end(), "Subscript out of range"),
+            boxes[0].lines.end());
+  const std::vector<std::string> sent = {lead_in_12wpm, code("."), code(".")};
+  EXPECT_EQ(sounds_since_mark(), sent);
 }
 
 TEST_F(BeaconScenario, CountdownOfFiveThenTheNextTransmission) {

@@ -2,11 +2,20 @@
 
 #include <GL/freeglut.h>
 
+#include "platform/cp437.h"
 #include "platform/key_codes.h"
 
 namespace {
 
 KeyEvent push_scan(int scan) { return {KeyAction::push, scan_key(scan)}; }
+
+// X hands a typed character on in Latin-1 (ISO 8859-1), whose bytes are the
+// first 256 code points of Unicode; the program reads code page 437, as on a
+// PC. A character that page lacks goes on as its Latin-1 byte.
+unsigned char cp437_of_latin1(unsigned char character) {
+  const int byte = cp437_byte_of(character);
+  return byte < 0 ? character : static_cast<unsigned char>(byte);
+}
 
 int scan_code_of(int glut_key) {
   switch (glut_key) {
@@ -35,7 +44,7 @@ KeyEvent desktop_char_key(unsigned char character, int modifiers) {
   if (character == 127) return push_scan(scan_delete);  // freeglut sends Delete as a character
   if (alt && character >= '1' && character <= '9') return push_scan(scan_alt_1 + (character - '1'));
   if (alt && character == '0') return push_scan(scan_alt_0);
-  return {KeyAction::push, std::string(1, static_cast<char>(character))};
+  return {KeyAction::push, std::string(1, static_cast<char>(cp437_of_latin1(character)))};
 }
 
 KeyEvent desktop_special_key(int glut_key, int modifiers) {

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/desktop/x_test_support.h"
@@ -174,6 +176,72 @@ TEST_F(DesktopTest, KeysArriveAsTheirCodes) {
   keys(w, {"alt+F4"});
   EXPECT_EQ(child.exit_status(), 0);
   EXPECT_FALSE(child.printed("key 0 107"));
+}
+
+// Keys of a European keyboard, on key codes the server's keyboard leaves
+// free: xdotool then presses them as they are, without changing the
+// keyboard under the program while it reads the key. The keys go again
+// at the end.
+class ExtraKeys {
+ public:
+  ExtraKeys(Display* display, const std::vector<std::pair<const char*, const char*>>& pairs)
+      : display_(display) {
+    int min = 0, max = 0, per = 0;
+    XDisplayKeycodes(display_, &min, &max);
+    KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(min), max - min + 1, &per);
+    size_t next = 0;
+    for (int code = max; code >= min && next < pairs.size(); --code) {
+      const KeySym* syms = map + static_cast<ptrdiff_t>(code - min) * per;
+      if (std::any_of(syms, syms + per, [](KeySym s) { return s != NoSymbol; })) continue;
+      KeySym pair[2] = {XStringToKeysym(pairs[next].first), XStringToKeysym(pairs[next].second)};
+      XChangeKeyboardMapping(display_, code, 2, pair, 1);
+      codes_.push_back(code);
+      ++next;
+    }
+    XFree(map);
+    XSync(display_, False);
+  }
+  ~ExtraKeys() {
+    KeySym none[2] = {NoSymbol, NoSymbol};
+    for (int code : codes_) XChangeKeyboardMapping(display_, code, 2, none, 1);
+    XSync(display_, False);
+  }
+  size_t bound() const { return codes_.size(); }
+
+ private:
+  Display* display_;
+  std::vector<int> codes_;
+};
+
+// X hands a typed character on in Latin-1; the program gets it in code page
+// 437, or as its Latin-1 byte where that page lacks it. A character beyond
+// Latin-1 never comes.
+TEST_F(DesktopTest, TypedLettersWithAccentsArriveInCodePage437) {
+  ExtraKeys extra(display_, {{"eacute", "Eacute"}, {"ntilde", "Ntilde"}, {"currency", "EuroSign"}});
+  ASSERT_EQ(extra.bound(), 3u);
+  Child child({probe, "keys"});
+  ASSERT_TRUE(child.line_starting("ready"));
+  Window w = find_window("tk-probe");
+  ASSERT_NE(w, 0u);
+  struct KeyCase {
+    const char* xdotool;
+    const char* arrives;
+  } cases[] = {
+      {"eacute", "key 130"}, {"Eacute", "key 144"},  {"ntilde", "key 164"},
+      {"Ntilde", "key 165"}, {"currency", "key 164"},
+  };
+  for (const KeyCase& k : cases) {
+    keys(w, {k.xdotool});
+    auto line = child.line_starting("key");
+    ASSERT_TRUE(line) << k.xdotool;
+    EXPECT_EQ(*line, k.arrives) << k.xdotool;
+  }
+  keys(w, {"EuroSign", "a"});
+  auto line = child.line_starting("key");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(*line, "key 97");
+  send_close_request(w);
+  EXPECT_EQ(child.exit_status(), 0);
 }
 
 TEST_F(DesktopTest, MovePlacesTheOuterCorner) {
