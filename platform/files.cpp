@@ -215,6 +215,9 @@ int open_error_number(int err, const ProgramPath& p, FileMode mode) {
       return 68;
     case ENAMETOOLONG:
       return 64;
+    case ENOSPC:  // no room, or no free inode, for the new file
+    case EDQUOT:
+      return 75;
     default:
       return 53;
   }
@@ -625,6 +628,10 @@ void file_kill(const std::string& pattern, std::source_location loc) {
   }
   for (const std::string& real : doomed)
     if (unlink(real.c_str()) != 0 && errno != ENOENT) return error_raise(55);
+}
+
+int file_open_error_number(int err, const std::string& path, FileMode mode) {
+  return open_error_number(err, split_path(path), mode);
 }
 
 int file_create_in_place(const std::string& path) {

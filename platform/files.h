@@ -43,6 +43,9 @@ bool file_eof(int file_number, std::source_location loc = std::source_location::
 // The real path on disk for a program path (case-insensitive match of the
 // existing components), for devices and tests.
 std::string file_resolve_path(const std::string& path);
+// The error number that an open of `path` in `mode` raises when the system
+// refused it with `err`.
+int file_open_error_number(int err, const std::string& path, FileMode mode);
 // A new plain file at a program path, in place of whatever stands at the
 // name it resolves to (the command interpreter's "> FILE"): a link there is
 // replaced, never followed. -1 with nothing changed where a folder stands
