@@ -234,10 +234,11 @@ void interpreter_run(const std::string& parameters, const ProgramStarter& start)
   if (command.verb == InterpreterVerb::none) return;
   // The output file is a new one before the command runs, in place of
   // whatever stood at its name, so nothing is written through a link there;
-  // when it cannot be made, the command does not run.
+  // when it cannot be made, or a plain file there may not be written, the
+  // command does not run.
   int out = -1;
   if (!command.redirection.empty()) {
-    out = create_in_place(file_resolve_path(command.redirection));
+    out = file_create_in_place(command.redirection);
     if (out < 0) return;
   }
   switch (command.verb) {

@@ -250,6 +250,9 @@ int open_error_number(int err, const ProgramPath& p, FileMode mode) {
       return 68;
     case ENAMETOOLONG:
       return 64;
+    case ENOSPC:  // no room, or no free inode, for the new file
+    case EDQUOT:
+      return 75;
     default:
       return 53;
   }
@@ -283,6 +286,31 @@ int ask_own_permission(const ProgramPath& p, const std::string& real, FileMode m
   if (probe < 0) return -open_error_number(errno, p, mode);
   close(probe);
   return 0;
+}
+
+// 0 when `real` is no plain file, or one the user may write; else the error
+// number (negative). Links, pipes and folders are not asked: a new file
+// takes their place.
+int refuse_protected_file(const ProgramPath& p, const std::string& real, FileMode mode) {
+  struct stat st;
+  if (lstat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return ask_own_permission(p, real, mode, O_NOFOLLOW);
+}
+
+// The entries of `folder` that `part` names under any spelling: the exact
+// one, the twins that differ from it only in case, and the entry whose short
+// name it is. Once one is deleted, the name stands for the next.
+std::vector<std::string> spellings_of(const std::string& folder, const std::string& part) {
+  if (part == "." || part == "..") return {part};
+  std::vector<std::string> found;
+  if (entry_exists(join(folder, part))) found.push_back(part);
+  std::shared_ptr<const FolderNames> names = scan_folder(folder);
+  for (const std::string& name : names->names())
+    if (name != part && ascii_same_ignoring_case(name, part)) found.push_back(name);
+  const std::string* by_short_name = names->match(part);
+  if (by_short_name && std::find(found.begin(), found.end(), *by_short_name) == found.end())
+    found.push_back(*by_short_name);
+  return found;
 }
 
 // Opens the file that is to replace `real`; returns the descriptor or an
@@ -323,11 +351,12 @@ int open_real_file(const ProgramPath& p, FileMode mode, OpenFile& f) {
   std::string real = resolve_parts(p, p.parts.size());
   if (mode == FileMode::scratch) {
     // A plain file the user may not write stays and the open fails as
-    // output would; a link or another entry is replaced, never asked.
-    struct stat st;
-    if (lstat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      if (int refused = ask_own_permission(p, real, mode, O_NOFOLLOW)) return refused;
-    }
+    // output would; a link or another entry is replaced, never asked. Every
+    // spelling is asked: a scratch file is deleted by its name, which then
+    // names a twin, and a file made there next would take the twin's place.
+    const std::string folder = folder_of(p);
+    for (const std::string& name : spellings_of(folder, p.parts.back()))
+      if (int refused = refuse_protected_file(p, join(folder, name), mode)) return refused;
     int fd = create_in_place(real);
     return fd < 0 ? -open_error_number(errno, p, mode) : fd;
   }
@@ -635,6 +664,18 @@ void file_kill(const std::string& pattern, std::source_location loc) {
   }
   for (const std::string& real : doomed)
     if (unlink(real.c_str()) != 0 && errno != ENOENT) return error_raise(55);
+}
+
+int file_open_error_number(int err, const std::string& path, FileMode mode) {
+  return open_error_number(err, split_path(path), mode);
+}
+
+int file_create_in_place(const std::string& path) {
+  ProgramPath p = split_path(path);
+  std::string real = resolve_parts(p, p.parts.size());
+  if (real.empty()) real = ".";
+  if (refuse_protected_file(p, real, FileMode::output) != 0) return -1;
+  return create_in_place(real);
 }
 
 bool file_exists(const std::string& path, std::source_location loc) {

@@ -13,7 +13,8 @@
 // scratch: a short-lived file of the program's own, written like output: a
 // new plain file takes the place of whatever stands at the name (a link is
 // replaced, never followed; a folder stays and the open fails), except a
-// plain file that may not be written, which stays as the open fails.
+// plain file that may not be written, which stays as the open fails; a
+// twin of the name that differs only in case counts as standing there.
 enum class FileMode { input, output, append, binary, replace, scratch };
 
 void file_open(const std::string& path, FileMode mode, int file_number,
@@ -42,6 +43,14 @@ bool file_eof(int file_number, std::source_location loc = std::source_location::
 // The real path on disk for a program path (case-insensitive match of the
 // existing components), for devices and tests.
 std::string file_resolve_path(const std::string& path);
+// The error number that an open of `path` in `mode` raises when the system
+// refused it with `err`.
+int file_open_error_number(int err, const std::string& path, FileMode mode);
+// A new plain file at a program path, in place of whatever stands at the
+// name it resolves to (the command interpreter's "> FILE"): a link there is
+// replaced, never followed. -1 with nothing changed where a folder stands
+// there, or a plain file that the user may not write.
+int file_create_in_place(const std::string& path);
 // The entries of a folder on disk (a path file_resolve_path gave) in
 // listing order with their short names: what the file table matches names
 // against, and so what a listing of the folder must show. Short names once

@@ -6,20 +6,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
+#include "platform/ascii_case.h"
 #include "platform/command_interpreter.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/short_names.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/scenario.h"
 
 namespace fs = std::filesystem;
@@ -517,6 +523,138 @@ TEST_F(FolderTest, RedirectionReplacesALinkAndNeverWritesThroughIt) {
     fs::remove("hulp.hlp");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 2);  // nothing left beside
+}
+
+// What stands at a spelling of the listing file's name.
+enum class Stands { writable, read_only, roots, link, pipe, folder };
+
+// The entries whose names are a spelling of "hulp.hlp": a plain file as its
+// bytes ("listing" when it holds a listing), else "link", "pipe", "folder".
+using Spellings = std::map<std::string, std::string>;
+
+Spellings spellings_in_folder() {
+  Spellings found;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (ascii_lower(name) != "hulp.hlp") continue;
+    switch (fs::symlink_status(name).type()) {
+      case fs::file_type::symlink: found[name] = "link"; break;
+      case fs::file_type::fifo: found[name] = "pipe"; break;
+      case fs::file_type::directory: found[name] = "folder"; break;
+      default: {
+        std::ifstream in(name, std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        found[name] = bytes.find("Map van") != std::string::npos ? "listing" : bytes;
+      }
+    }
+  }
+  return found;
+}
+
+// The trainer's scratch file and "> FILE" put a new file in place of what
+// stands at the name, but never of a plain file that the user may not
+// write, under whichever spelling. The scratch file asks every spelling: it
+// is deleted by its name, which then names a twin, and made again there by
+// "> FILE", which asks the file its name resolves to.
+TEST_F(FolderTest, PlainFilesThatMayNotBeWrittenStayUnderEverySpellingOfTheName) {
+  struct Made {
+    const char* name;
+    Stands what;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Made> made;
+    std::optional<Spellings> scratch;  // after "lijst" was written; none: refused with 70
+    std::optional<Spellings> redirected;  // after DIR; none: the command did not run
+  };
+  using S = Stands;
+  const Row rows[] = {
+      {"read-only, exact spelling", {{"Hulp.hlp", S::read_only}}, {}, {}},
+      {"read-only twin", {{"hulp.hlp", S::read_only}}, {}, {}},
+      {"read-only upper-case twin", {{"HULP.HLP", S::read_only}}, {}, {}},
+      {"read-only twin beside a writable file",
+       {{"Hulp.hlp", S::writable}, {"hulp.hlp", S::read_only}},
+       {},
+       Spellings{{"Hulp.hlp", "listing"}, {"hulp.hlp", "beschermd"}}},
+      {"read-only upper-case twin beside a writable file",
+       {{"Hulp.hlp", S::writable}, {"HULP.HLP", S::read_only}},
+       {},
+       Spellings{{"Hulp.hlp", "listing"}, {"HULP.HLP", "beschermd"}}},
+      {"read-only, a writable twin beside",
+       {{"Hulp.hlp", S::read_only}, {"hulp.hlp", S::writable}}, {}, {}},
+      {"another user's, exact spelling", {{"Hulp.hlp", S::roots}}, {}, {}},
+      {"another user's upper-case twin", {{"HULP.HLP", S::roots}}, {}, {}},
+      {"another user's twin beside a writable file",
+       {{"Hulp.hlp", S::writable}, {"hulp.hlp", S::roots}},
+       {},
+       Spellings{{"Hulp.hlp", "listing"}, {"hulp.hlp", "beschermd"}}},
+      {"writable twin",
+       {{"hulp.hlp", S::writable}},
+       Spellings{{"hulp.hlp", "lijst\r\n"}},
+       Spellings{{"hulp.hlp", "listing"}}},
+      {"a link",
+       {{"Hulp.hlp", S::link}},
+       Spellings{{"Hulp.hlp", "lijst\r\n"}},
+       Spellings{{"Hulp.hlp", "listing"}}},
+      {"a link at the twin",
+       {{"HULP.HLP", S::link}},
+       Spellings{{"HULP.HLP", "lijst\r\n"}},
+       Spellings{{"HULP.HLP", "listing"}}},
+      {"a pipe",
+       {{"Hulp.hlp", S::pipe}},
+       Spellings{{"Hulp.hlp", "lijst\r\n"}},
+       Spellings{{"Hulp.hlp", "listing"}}},
+      {"a folder", {{"hulp.hlp", S::folder}}, {}, {}},
+  };
+  fs::create_directory("Morsetxt");
+  fs::create_directory("elders");
+  write_file("elders/van mij.txt", "van mij");
+  for (const Row& row : rows) {
+    // Only root can make another user's file.
+    const bool roots = std::any_of(row.made.begin(), row.made.end(),
+                                   [](const Made& m) { return m.what == S::roots; });
+    if (roots && !ordinary_user::running_as_root()) continue;
+    for (bool redirect : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (redirect ? ", > Hulp.hlp" : ", scratch file"));
+      for (const Made& m : row.made) {
+        switch (m.what) {
+          case S::writable: write_file(m.name, "oud"); break;
+          case S::read_only:
+          case S::roots: write_file(m.name, "beschermd"); break;
+          case S::link: fs::create_symlink("elders/van mij.txt", m.name); break;
+          case S::pipe: ASSERT_EQ(mkfifo(m.name, 0644), 0); break;
+          case S::folder: fs::create_directory(m.name); break;
+        }
+      }
+      give_to_ordinary_user(folder_);
+      for (const Made& m : row.made) {
+        if (m.what == S::read_only) {
+          ASSERT_EQ(chmod(m.name, 0444), 0);
+        }
+        if (m.what == S::roots) {
+          ASSERT_EQ(lchown(m.name, 0, 0), 0);
+        }
+      }
+      const Spellings made = spellings_in_folder();
+      const std::optional<Spellings>& expected = redirect ? row.redirected : row.scratch;
+      as_ordinary_user([&] {
+        if (redirect) {
+          interpreter_run("/r Dir Morsetxt /-n > Hulp.hlp", {});
+        } else {
+          EXPECT_EQ(error_of([] { file_open("Hulp.hlp", FileMode::scratch, 5); }),
+                    expected ? 0 : 70);
+          file_print(5, "lijst");
+          file_close(5);
+        }
+        EXPECT_EQ(spellings_in_folder(), expected ? *expected : made);
+        EXPECT_EQ(read_file("elders/van mij.txt"), "van mij");
+        // Nothing is left beside the name.
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), {}),
+                  2 + static_cast<long>(spellings_in_folder().size()));
+      });
+      for (const auto& [name, what] : spellings_in_folder()) fs::remove_all(name);
+    }
+  }
 }
 
 // Twins that differ only in case: through any spelling of the folder, DIR

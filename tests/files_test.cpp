@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "platform/posix_io.h"
 #include "platform/processes.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/no_free_inode.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/scenario.h"
 
@@ -323,6 +325,56 @@ TEST_F(FilesTest, AFailedWriteIsReported) {
     EXPECT_EQ(raised([] { file_print(1, "x"); }), 75) << static_cast<int>(mode);
     file_close(1);
   }
+}
+
+// A disk without room or without a free inode, or a quota used up, refuses
+// an open as it refuses a write: 75, not "File not found".
+TEST_F(FilesTest, OpenRefusedForWantOfRoomIsAnAccessError) {
+  const struct {
+    int err;
+    FileMode mode;
+    int error;
+  } rows[] = {
+      {ENOSPC, FileMode::output, 75}, {ENOSPC, FileMode::append, 75},
+      {ENOSPC, FileMode::binary, 75}, {ENOSPC, FileMode::replace, 75},
+      {ENOSPC, FileMode::scratch, 75}, {EDQUOT, FileMode::output, 75},
+      {EDQUOT, FileMode::replace, 75}, {EMFILE, FileMode::output, 53},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(strerrorname_np(row.err)) + " " + std::to_string(int(row.mode)));
+    EXPECT_EQ(file_open_error_number(row.err, "Inifiles\\Fontnr.ini", row.mode), row.error);
+  }
+}
+
+// Without a free inode a file can be written in place but no new one made:
+// each open that makes one fails with 75, and what stood there stays.
+TEST_F(FilesTest, NoFreeInodeRefusesNewFilesAndKeepsTheOldOnes) {
+  write_file("oud.txt", "oud");
+  const struct {
+    const char* path;
+    FileMode mode;
+    int error;
+  } rows[] = {
+      {"nieuw.txt", FileMode::output, 75},  {"nieuw.txt", FileMode::append, 75},
+      {"nieuw.txt", FileMode::binary, 75},  {"nieuw.txt", FileMode::replace, 75},
+      {"nieuw.txt", FileMode::scratch, 75}, {"oud.txt", FileMode::replace, 75},
+      {"oud.txt", FileMode::scratch, 75},   {"nieuw.txt", FileMode::input, 53},
+  };
+  std::string why_not = without_free_inodes(folder_, [&] {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.path) + " " + std::to_string(int(row.mode)));
+      EXPECT_EQ(raised([&] { file_open(row.path, row.mode, 5); }), row.error);
+      EXPECT_EQ(raised([] { file_close(5); }), 0);
+      EXPECT_EQ(names_in("."), (std::set<std::string>{"oud.txt", "used up"}));
+      EXPECT_EQ(read_file("oud.txt"), "oud");
+    }
+    // A file that is there is still written in place.
+    file_open("oud.txt", FileMode::append, 5);
+    EXPECT_EQ(raised([] { file_print(5, " en nieuw"); }), 0);
+    file_close(5);
+    EXPECT_EQ(read_file("oud.txt"), "oud en nieuw\r\n");
+  });
+  if (!why_not.empty()) GTEST_SKIP() << "no file system without a free inode: " << why_not;
 }
 
 TEST_F(FilesTest, ReplaceTakesTheOldFilesPlaceOnlyWhenComplete) {

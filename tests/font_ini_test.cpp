@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/fonts.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/no_free_inode.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -321,6 +324,36 @@ TEST_F(WindowSettings, FullDiskLeavesTheFileAsItWas) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder() / "Inifiles"),
                             std::filesystem::directory_iterator()),
               1);
+  }
+}
+
+// Without a free inode no new file can take the old one's place: the open
+// says so with 75, the three lines for the file that did not open each
+// with 52, and the old file stays.
+TEST_F(WindowSettings, NoFreeInodeLeavesTheFileAsItWas) {
+  const std::string stored = " 20\r\n 200 \r\n 150 \r\n";
+  for (const char* key : {"F10", "Right"}) {
+    SCOPED_TRACE(key);
+    new_run();
+    set_ini(stored.c_str());
+    const std::filesystem::path inifiles = folder() / "Inifiles";
+    std::string why_not = without_free_inodes(inifiles, [&] {
+      expect_boxes({box_75, box_52, box_52, box_52});
+      keys(key);
+      // After a restart the size is still the stored one; F10 ends the program.
+      if (std::string(key) == "F10")
+        expect_end();
+      else
+        step("menu after the restart", [&] { EXPECT_EQ(device.cell_height(), 20); });
+      EXPECT_EQ(run(), 0);
+      EXPECT_EQ(ini(), stored);
+      std::vector<std::string> entries;
+      for (const auto& entry : std::filesystem::directory_iterator(inifiles))
+        entries.push_back(entry.path().filename().string());
+      std::sort(entries.begin(), entries.end());
+      EXPECT_EQ(entries, (std::vector<std::string>{"Fontnr.ini", "used up"}));
+    });
+    if (!why_not.empty()) GTEST_SKIP() << "no file system without a free inode: " << why_not;
   }
 }
 

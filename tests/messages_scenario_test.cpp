@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/command_line.h"
 #include "platform/text_screen.h"
 #include "tests/support/full_disk.h"
@@ -636,6 +638,57 @@ TEST_F(ChooserScenario, ListingFileThatMayNotBeReplacedShowsTheDriveError) {
     });
   }
   chmod(folder().c_str(), 0755);
+}
+
+// The three spellings of the listing file name one file: a twin beside it
+// that may not be written stops the listing as the file itself would, and
+// neither file is touched.
+TEST_F(ChooserScenario, ProtectedTwinOfTheListingFileShowsTheDriveErrorAndKeepsBoth) {
+  struct Row {
+    const char* protected_name;  // beside a writable "Hulp.hlp", unless it is that
+    bool roots;                  // root's file; else the user's, read-only
+  };
+  const Row rows[] = {
+      {"hulp.hlp", false}, {"HULP.HLP", false}, {"hulp.hlp", true},
+      {"HULP.HLP", true},  {"Hulp.hlp", false},
+  };
+  for (const Row& row : rows) {
+    const std::string twin = row.protected_name == std::string("Hulp.hlp") ? "hulp.hlp" : "Hulp.hlp";
+    SCOPED_TRACE(std::string(row.protected_name) + (row.roots ? ", root's" : ", read-only") +
+                 ", beside " + twin);
+    // Only root can make another user's file.
+    if (row.roots && !ordinary_user::running_as_root()) continue;
+    new_run();
+    const std::filesystem::path kept = folder() / row.protected_name;
+    write_file(twin, "van mij");
+    write_file(row.protected_name, "beschermd");
+    give_to_ordinary_user(folder());
+    if (row.roots) {
+      ASSERT_EQ(lchown(kept.c_str(), 0, 0), 0);
+    } else {
+      ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+    }
+    as_ordinary_user([&] {
+      keys("F5");
+      keys("A");
+      step("drive error", [&] {
+        expect_hint(working_folder() + "\\morsetxt drivefout ");
+        press("Enter");
+      });
+      step("full menu", [&] { EXPECT_TRUE(at_full_menu()); });
+      run();
+      expect_no_error_box();
+      EXPECT_TRUE(device.events_of(DeviceEvent::Kind::run).empty());
+      std::set<std::string> left;
+      for (const auto& entry : std::filesystem::directory_iterator(folder()))
+        if (ascii_lower(entry.path().filename().string()) == "hulp.hlp")
+          left.insert(entry.path().filename().string());
+      EXPECT_EQ(left, (std::set<std::string>{twin, row.protected_name}));
+      EXPECT_EQ(read_file(twin), "van mij");
+      EXPECT_EQ(read_file(row.protected_name), "beschermd");
+    });
+    for (const std::string& name : {twin, std::string(row.protected_name)}) remove_file(name);
+  }
 }
 
 struct ShortNameCase {

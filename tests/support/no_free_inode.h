@@ -1,0 +1,171 @@
+#pragma once
+// A folder on a file system without a free inode, for a body: a small tmpfs
+// is mounted over the folder, takes copies of its plain files, and then as
+// many empty files (in its subfolder "used up") as it holds, so a file
+// there can still be written but no new one made (ENOSPC).
+//
+//   if (std::string why = without_free_inodes(folder, [&] { ... }); !why.empty())
+//     GTEST_SKIP() << why;
+//
+// The mount needs a mount namespace of the test's own: the body runs in a
+// forked child that makes one (inside a user namespace of its own, where it
+// is not root), so the tmpfs goes with the child and what the body changes
+// in memory stays there. Its test failures are reported in the test. Where
+// no namespace or mount can be made, the body does not run and the reason
+// comes back; otherwise the empty text.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "platform/posix_io.h"
+
+namespace no_free_inode {
+
+inline std::string failed(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+inline bool write_text(const char* path, const std::string& text) {
+  int fd = open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool written = write_all(fd, text);
+  return close(fd) == 0 && written;
+}
+
+// A mount namespace of our own whose mounts reach no other: as root (also
+// root of a user namespace) directly, else in a new user namespace in which
+// the user keeps the ids it has. "" when made, else why not.
+inline std::string own_mount_namespace() {
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (uid != 0 || unshare(CLONE_NEWNS) != 0) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return failed("no namespace of our own");
+    const std::string uids = std::to_string(uid) + " " + std::to_string(uid) + " 1";
+    const std::string gids = std::to_string(gid) + " " + std::to_string(gid) + " 1";
+    if (!write_text("/proc/self/setgroups", "deny") || !write_text("/proc/self/uid_map", uids) ||
+        !write_text("/proc/self/gid_map", gids))
+      return failed("no ids in the user namespace");
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return failed("mounts not made private");
+  return "";
+}
+
+// Mounts the tmpfs over `folder` with copies of its plain files and uses up
+// its inodes. "" when done, else why not.
+inline std::string mount_without_free_inodes(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  if (std::string why = own_mount_namespace(); !why.empty()) return why;
+  if (mount("tk-no-free-inode", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+            "nr_inodes=64,size=1m,mode=0755") != 0)
+    return failed("no tmpfs mounted");
+  for (const auto& [name, bytes] : files) std::ofstream(folder / name, std::ios::binary) << bytes;
+  const std::filesystem::path used_up = folder / "used up";
+  if (mkdir(used_up.c_str(), 0755) != 0) return failed("no room for the empty files");
+  for (int n = 0;; ++n) {
+    const std::string name = (used_up / std::to_string(n)).string();
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      continue;
+    }
+    if (errno == ENOSPC) break;
+    return failed("inodes not used up");
+  }
+  // A working folder at or below `folder` is the one under the tmpfs until
+  // it is entered again by its path.
+  const std::filesystem::path working = std::filesystem::current_path();
+  if (chdir(working.c_str()) != 0) return failed("working folder not entered again");
+  return "";
+}
+
+// The child: 'S' and why it skipped, or 'R' and each failure of the body
+// as its file, line and message, each ended by a 0 byte.
+[[noreturn]] inline void run_in_child(const std::filesystem::path& folder,
+                                      const std::function<void()>& body, int fd) {
+  std::string report;
+  if (std::string why = mount_without_free_inodes(folder); !why.empty()) {
+    report = "S" + why;
+  } else {
+    report = "R";
+    ::testing::TestPartResultArray failures;
+    {
+      ::testing::ScopedFakeTestPartResultReporter catcher(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      try {
+        body();
+      } catch (...) {
+        ADD_FAILURE() << "an exception left the body";
+      }
+    }
+    for (int i = 0; i < failures.size(); ++i) {
+      const ::testing::TestPartResult& result = failures.GetTestPartResult(i);
+      if (!result.failed()) continue;
+      report += std::string(result.file_name() ? result.file_name() : "") + '\0' +
+                std::to_string(result.line_number()) + '\0' + result.message() + '\0';
+    }
+  }
+  write_all(fd, report);
+  close(fd);
+  // Never back into the test runner: the parent goes on with the test.
+  _exit(0);
+}
+
+}  // namespace no_free_inode
+
+inline std::string without_free_inodes(const std::filesystem::path& folder,
+                                       const std::function<void()>& body) {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return no_free_inode::failed("no pipe");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t child = fork();
+  if (child < 0) return no_free_inode::failed("no child");
+  if (child == 0) {
+    close(pipe_fds[0]);
+    no_free_inode::run_in_child(folder, body, pipe_fds[1]);
+  }
+  close(pipe_fds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipe_fds[0], buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    report.append(buffer, static_cast<size_t>(got));
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty()) {
+    ADD_FAILURE() << "the body on a file system without a free inode did not end in order";
+    return "";
+  }
+  if (report[0] == 'S') return report.substr(1);
+  std::string fields[3];
+  size_t field = 0;
+  for (size_t from = 1, at; (at = report.find('\0', from)) != std::string::npos; from = at + 1) {
+    fields[field++] = report.substr(from, at - from);
+    if (field < 3) continue;
+    field = 0;
+    ADD_FAILURE_AT(fields[0].c_str(), std::stoi(fields[1])) << fields[2];
+  }
+  return "";
+}
