@@ -31,7 +31,10 @@
 
 namespace no_free_inode {
 
-inline std::string failed(const std::string& what) { return what + ": " + std::strerror(errno); }
+// Why the body cannot run: `what` did not work.
+inline std::string failed(const std::string& what) {
+  return "no file system without a free inode: " + what + ": " + std::strerror(errno);
+}
 
 inline bool write_text(const char* path, const std::string& text) {
   int fd = open(path, O_WRONLY | O_CLOEXEC);
@@ -97,11 +100,6 @@ inline std::string mount_without_free_inodes(const std::filesystem::path& folder
 // Runs `body` in a child process with `folder` on the tmpfs.
 inline void without_free_inodes(const std::filesystem::path& folder,
                                 const std::function<void()>& body) {
-  in_child_process(
-      "on a file system without a free inode",
-      [&]() -> std::string {
-        std::string why = no_free_inode::mount_without_free_inodes(folder);
-        return why.empty() ? "" : "no file system without a free inode: " + why;
-      },
-      body);
+  in_child_process("on a file system without a free inode",
+                   [&] { return no_free_inode::mount_without_free_inodes(folder); }, body);
 }
