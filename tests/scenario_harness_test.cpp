@@ -208,7 +208,7 @@ TEST_F(NoFreeInode, AFailureBeforeAnExitReachesTheTest) {
       [&] {
         without_free_inodes(empty, [] {
           ADD_FAILURE() << "before exit";
-          std::exit(0);
+          _exit(0);
         });
       },
       {{Type::kNonFatalFailure, "on a file system without a free inode: Failed\nbefore exit"},
