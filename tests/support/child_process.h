@@ -90,16 +90,16 @@ class Relay : public ::testing::ScopedFakeTestPartResultReporter {
 [[noreturn]] inline void run_in_child(std::string_view context,
                                       const std::function<std::string()>& set_up,
                                       const std::function<void()>& body, int fd) {
-  const std::string outer = outer_traces();
-  if (const std::string why = set_up(); !why.empty()) {
-    send(fd, Kind::skip, __FILE__, __LINE__, why);
-  } else {
-    Relay relay(fd, context, outer);
-    try {
+  Relay relay(fd, context, outer_traces());
+  // An exception must not reach the child's copy of the test runner, which
+  // would go on with the tests after this one.
+  try {
+    if (const std::string why = set_up(); !why.empty())
+      send(fd, Kind::skip, __FILE__, __LINE__, why);
+    else
       body();
-    } catch (...) {
-      ADD_FAILURE() << "an exception left the body";
-    }
+  } catch (...) {
+    ADD_FAILURE() << "an exception left the body or its set-up";
   }
   send(fd, Kind::end, "", 0, "");
   close(fd);
