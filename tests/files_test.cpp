@@ -360,7 +360,7 @@ TEST_F(FilesTest, NoFreeInodeRefusesNewFilesAndKeepsTheOldOnes) {
       {"nieuw.txt", FileMode::scratch, 75}, {"oud.txt", FileMode::replace, 75},
       {"oud.txt", FileMode::scratch, 75},   {"nieuw.txt", FileMode::input, 53},
   };
-  std::string why_not = without_free_inodes(folder_, [&] {
+  without_free_inodes(folder_, [&] {
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(row.path) + " " + std::to_string(int(row.mode)));
       EXPECT_EQ(raised([&] { file_open(row.path, row.mode, 5); }), row.error);
@@ -374,7 +374,6 @@ TEST_F(FilesTest, NoFreeInodeRefusesNewFilesAndKeepsTheOldOnes) {
     file_close(5);
     EXPECT_EQ(read_file("oud.txt"), "oud en nieuw\r\n");
   });
-  if (!why_not.empty()) GTEST_SKIP() << "no file system without a free inode: " << why_not;
 }
 
 TEST_F(FilesTest, ReplaceTakesTheOldFilesPlaceOnlyWhenComplete) {

@@ -337,7 +337,7 @@ TEST_F(WindowSettings, NoFreeInodeLeavesTheFileAsItWas) {
     new_run();
     set_ini(stored.c_str());
     const std::filesystem::path inifiles = folder() / "Inifiles";
-    std::string why_not = without_free_inodes(inifiles, [&] {
+    without_free_inodes(inifiles, [&] {
       expect_boxes({box_75, box_52, box_52, box_52});
       keys(key);
       // After a restart the size is still the stored one; F10 ends the program.
@@ -353,7 +353,7 @@ TEST_F(WindowSettings, NoFreeInodeLeavesTheFileAsItWas) {
       std::sort(entries.begin(), entries.end());
       EXPECT_EQ(entries, (std::vector<std::string>{"Fontnr.ini", "used up"}));
     });
-    if (!why_not.empty()) GTEST_SKIP() << "no file system without a free inode: " << why_not;
+    if (IsSkipped()) return;  // no such file system here
   }
 }
 

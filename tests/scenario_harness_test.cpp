@@ -9,15 +9,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/no_free_inode.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/scenario.h"
 
 namespace {
 
 using ScenarioHarness = Scenario;
+using NoFreeInode = Scenario;  // for its run folder
 
 void ends_at_once() {}
 
@@ -119,17 +123,37 @@ TEST(OrdinaryUser, BodyRunsUnprivilegedAndItsFailuresCount) {
   EXPECT_FATAL_FAILURE(as_ordinary_user([] { ASSERT_TRUE(false) << "asserted"; }), "asserted");
 }
 
+using Type = ::testing::TestPartResult::Type;
+
+struct Result {
+  Type type;
+  std::string piece;  // of its message
+};
+
+// The results that `run` reports, each of the type and with the piece
+// expected.
+void expect_results(const std::function<void()>& run, const std::vector<Result>& expected) {
+  ::testing::TestPartResultArray results;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    run();
+  }
+  EXPECT_EQ(static_cast<size_t>(results.size()), expected.size());
+  for (size_t i = 0; i < std::min(static_cast<size_t>(results.size()), expected.size()); ++i) {
+    const ::testing::TestPartResult& result = results.GetTestPartResult(static_cast<int>(i));
+    EXPECT_EQ(result.type(), expected[i].type) << result.message();
+    EXPECT_NE(std::string(result.message()).find(expected[i].piece), std::string::npos)
+        << result.message();
+  }
+}
+
 // What a child process tells the test, and what its end does, however the
 // body ends.
 TEST(OrdinaryUser, TheChildsResultsAndItsEndReachTheTest) {
   if (!ordinary_user::running_as_root()) GTEST_SKIP() << "the body runs in place, not in a child";
   as_ordinary_user([] {});
   if (IsSkipped()) return;  // root that cannot change user
-  using Type = ::testing::TestPartResult::Type;
-  struct Result {
-    Type type;
-    std::string piece;
-  };
   struct Case {
     const char* name;
     void (*body)();
@@ -168,20 +192,26 @@ TEST(OrdinaryUser, TheChildsResultsAndItsEndReachTheTest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ::testing::TestPartResultArray results;
     ordinary_user::become = c.become;
-    {
-      ::testing::ScopedFakeTestPartResultReporter reporter(
-          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-      as_ordinary_user(c.body);
-    }
+    expect_results([&] { as_ordinary_user(c.body); }, c.results);
     ordinary_user::become = ordinary_user::become_nobody;
-    EXPECT_EQ(static_cast<size_t>(results.size()), c.results.size());
-    for (size_t i = 0; i < std::min(static_cast<size_t>(results.size()), c.results.size()); ++i) {
-      const ::testing::TestPartResult& result = results.GetTestPartResult(static_cast<int>(i));
-      EXPECT_EQ(result.type(), c.results[i].type) << result.message();
-      EXPECT_NE(std::string(result.message()).find(c.results[i].piece), std::string::npos)
-          << result.message();
-    }
   }
+}
+
+// A body on a file system without a free inode runs in such a child too:
+// what failed there before an exit still fails the test.
+TEST_F(NoFreeInode, AFailureBeforeAnExitReachesTheTest) {
+  const std::filesystem::path empty = folder() / "temp";
+  without_free_inodes(empty, [] {});
+  if (IsSkipped()) return;  // no such file system here
+  expect_results(
+      [&] {
+        without_free_inodes(empty, [] {
+          ADD_FAILURE() << "before exit";
+          _exit(0);
+        });
+      },
+      {{Type::kNonFatalFailure, "on a file system without a free inode: Failed\nbefore exit"},
+       {Type::kNonFatalFailure,
+        "on a file system without a free inode did not return: its process exited"}});
 }

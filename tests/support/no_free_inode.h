@@ -4,25 +4,20 @@
 // many empty files (in its subfolder "used up") as it holds, so a file
 // there can still be written but no new one made (ENOSPC).
 //
-//   if (std::string why = without_free_inodes(folder, [&] { ... }); !why.empty())
-//     GTEST_SKIP() << why;
+//   without_free_inodes(folder, [&] { ... });
 //
 // The mount needs a mount namespace of the test's own: the body runs in a
-// forked child that makes one (inside a user namespace of its own, where it
-// is not root), so the tmpfs goes with the child and what the body changes
-// in memory stays there. Its test failures are reported in the test. Where
-// no namespace or mount can be made, the body does not run and the reason
-// comes back; otherwise the empty text.
-#include <gtest/gtest-spi.h>
-#include <gtest/gtest.h>
+// child process (child_process.h) that makes one (inside a user namespace
+// of its own, where it is not root), so the tmpfs goes with the child.
+// Where no namespace or mount can be made, the body does not run and the
+// test skips.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,10 +27,14 @@
 #include <string>
 
 #include "platform/posix_io.h"
+#include "tests/support/child_process.h"
 
 namespace no_free_inode {
 
-inline std::string failed(const std::string& what) { return what + ": " + std::strerror(errno); }
+// Why the body cannot run: `what` did not work.
+inline std::string failed(const std::string& what) {
+  return "no file system without a free inode: " + what + ": " + std::strerror(errno);
+}
 
 inline bool write_text(const char* path, const std::string& text) {
   int fd = open(path, O_WRONLY | O_CLOEXEC);
@@ -96,76 +95,11 @@ inline std::string mount_without_free_inodes(const std::filesystem::path& folder
   return "";
 }
 
-// The child: 'S' and why it skipped, or 'R' and each failure of the body
-// as its file, line and message, each ended by a 0 byte.
-[[noreturn]] inline void run_in_child(const std::filesystem::path& folder,
-                                      const std::function<void()>& body, int fd) {
-  std::string report;
-  if (std::string why = mount_without_free_inodes(folder); !why.empty()) {
-    report = "S" + why;
-  } else {
-    report = "R";
-    ::testing::TestPartResultArray failures;
-    {
-      ::testing::ScopedFakeTestPartResultReporter catcher(
-          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-      try {
-        body();
-      } catch (...) {
-        ADD_FAILURE() << "an exception left the body";
-      }
-    }
-    for (int i = 0; i < failures.size(); ++i) {
-      const ::testing::TestPartResult& result = failures.GetTestPartResult(i);
-      if (!result.failed()) continue;
-      report += std::string(result.file_name() ? result.file_name() : "") + '\0' +
-                std::to_string(result.line_number()) + '\0' + result.message() + '\0';
-    }
-  }
-  write_all(fd, report);
-  close(fd);
-  // Never back into the test runner: the parent goes on with the test.
-  _exit(0);
-}
-
 }  // namespace no_free_inode
 
-inline std::string without_free_inodes(const std::filesystem::path& folder,
-                                       const std::function<void()>& body) {
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return no_free_inode::failed("no pipe");
-  std::fflush(stdout);
-  std::fflush(stderr);
-  pid_t child = fork();
-  if (child < 0) return no_free_inode::failed("no child");
-  if (child == 0) {
-    close(pipe_fds[0]);
-    no_free_inode::run_in_child(folder, body, pipe_fds[1]);
-  }
-  close(pipe_fds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t got; (got = read(pipe_fds[0], buffer, sizeof buffer)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    report.append(buffer, static_cast<size_t>(got));
-  }
-  close(pipe_fds[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty()) {
-    ADD_FAILURE() << "the body on a file system without a free inode did not end in order";
-    return "";
-  }
-  if (report[0] == 'S') return report.substr(1);
-  std::string fields[3];
-  size_t field = 0;
-  for (size_t from = 1, at; (at = report.find('\0', from)) != std::string::npos; from = at + 1) {
-    fields[field++] = report.substr(from, at - from);
-    if (field < 3) continue;
-    field = 0;
-    ADD_FAILURE_AT(fields[0].c_str(), std::stoi(fields[1])) << fields[2];
-  }
-  return "";
+// Runs `body` in a child process with `folder` on the tmpfs.
+inline void without_free_inodes(const std::filesystem::path& folder,
+                                const std::function<void()>& body) {
+  in_child_process("on a file system without a free inode",
+                   [&] { return no_free_inode::mount_without_free_inodes(folder); }, body);
 }
