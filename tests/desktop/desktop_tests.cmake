@@ -8,7 +8,7 @@ gtest_discover_tests(tk_screen_image_tests DISCOVERY_TIMEOUT 60)
 
 # The device's real time: where its clock starts, how long empty key reads
 # wait, what ends a wait. No display needed either. A wait that misses what
-# ends it lasts an hour: the time-out fails it.
+# ends it fails its test, with a message, well before the time-out.
 add_executable(tk_desktop_time_tests ${CMAKE_CURRENT_LIST_DIR}/desktop_clock_test.cpp
                                      ${CMAKE_CURRENT_LIST_DIR}/desktop_wait_test.cpp
                                      ${CMAKE_CURRENT_LIST_DIR}/key_read_wait_test.cpp)
