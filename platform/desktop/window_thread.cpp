@@ -128,19 +128,30 @@ void DesktopDevice::Impl::sleep_until_woken(long long timeout_ms) {
 // wait began ends it as well.
 void DesktopDevice::Impl::wait_for_input(Clock::time_point until) {
   std::unique_lock lock(input_mutex);
+  logic_waits = true;
   input_arrived.wait_until(lock, until, [] {
     return key_waiting() > 0 || platform_stop_requested() || platform_pause_requested();
   });
+  logic_waits = false;
 }
 
 double DesktopDevice::Impl::wait_for_request(double ms, bool paused) {
   auto begin = Clock::now();
   auto until = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
   std::unique_lock lock(input_mutex);
+  logic_waits = true;
   bool requested = input_arrived.wait_until(
       lock, until, [&] { return platform_stop_requested() || platform_pause_requested() != paused; });
+  logic_waits = false;
   if (!requested) return ms;  // the whole wait, however late the wake-up
   return std::min(std::chrono::duration<double, std::milli>(Clock::now() - begin).count(), ms);
+}
+
+// Seen true under the lock, the waiter has let go of it: it sleeps in the
+// condition variable, and what is delivered now wakes it.
+bool DesktopDevice::Impl::logic_thread_waits() {
+  std::lock_guard lock(input_mutex);
+  return logic_waits;
 }
 
 void DesktopDevice::Impl::input_posted() {

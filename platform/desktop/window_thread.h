@@ -60,6 +60,7 @@ struct DesktopDevice::Impl {
   // thread delivers: a key, or a stop or pause request or the end of a pause.
   std::mutex input_mutex;
   std::condition_variable input_arrived;
+  bool logic_waits = false;  // under input_mutex
   // Logic thread only: how long its next empty key read may wait, the time
   // of day clock_timer counts from, and the moment it was read (at a change
   // of the second), from which elapsed_ms counts.
@@ -112,6 +113,9 @@ struct DesktopDevice::Impl {
   // Logic thread: ms at most, while no stop is requested and the pause
   // state is `paused`; returns the milliseconds waited.
   double wait_for_request(double ms, bool paused);
+  // Whether the logic thread sleeps in one of those two waits: what a test
+  // looks at to deliver during a wait rather than before it.
+  bool logic_thread_waits();
   // Window thread: a key, a stop or a pause request or the end of a pause
   // was delivered.
   void input_posted();

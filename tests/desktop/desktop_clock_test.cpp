@@ -14,13 +14,14 @@ namespace {
 
 // However long the device existed before, the time elapsed starts with the
 // time of day, or clock_timer would run ahead of it by as much: no more
-// time elapses than passed from the call that read the time of day on. The
-// device lived 300 ms before it, so counting from its start shows.
+// time elapses than passed from the call that read the time of day on.
+// Until that read the device counts from its start, and the read waits
+// until its clock shows 300 ms, so counting from the start would show.
 TEST(DesktopClock, ElapsedTimeCountsFromTheReadOfTheTimeOfDay) {
   using Clock = std::chrono::steady_clock;
   NoSound sound;
   DesktopDevice device(sound);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  while (device.elapsed_ms() < 300) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   auto before = Clock::now();
   device.start_local_time();
   long long elapsed = device.elapsed_ms();

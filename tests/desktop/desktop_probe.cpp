@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/desktop/desktop_device.h"
+#include "platform/environment.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
@@ -172,6 +173,9 @@ void program(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program does: Mesa's software renderer draws on the window
+  // thread alone, with no threads of its own per core.
+  env_set_own_default("LP_NUM_THREADS", "0");
   std::string why;
   if (!DesktopDevice::display_available(why)) {
     std::fprintf(stderr, "tk_desktop_probe: %s\n", why.c_str());

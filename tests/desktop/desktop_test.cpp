@@ -25,8 +25,18 @@ using namespace xtest;
 
 class DesktopTest : public ::testing::Test, protected XSession {
  protected:
-  void SetUp() override { ASSERT_TRUE(open()) << "run under Xvfb (xvfb-run)"; }
+  void SetUp() override { ASSERT_TRUE(open()) << "run under Xvfb (private_display.sh)"; }
   void TearDown() override { close(); }
+
+  // F10 at the trainer's menu, again while the program runs: the menu's key
+  // wait drops a key that came before it began. Its exit status.
+  std::optional<int> end_with_f10(Child& child, Window w) {
+    for (int attempt = 0; attempt < 12 && !child.ended(); ++attempt) {
+      keys(w, {"F10"});
+      child.exit_status(std::chrono::seconds(5));
+    }
+    return child.exit_status(std::chrono::seconds(0));
+  }
 };
 
 const std::string probe = TK_DESKTOP_PROBE;
@@ -513,8 +523,7 @@ TEST_F(DesktopTest, TikkerdoosShowsTheMenuAndEndsWithF10) {
   EXPECT_TRUE(ink_in_cell(4, 38, light_red));
   EXPECT_FALSE(ink_in_cell(4, 37, light_red));
 
-  keys(w, {"F10"});
-  EXPECT_EQ(child.exit_status(), 0);
+  EXPECT_EQ(end_with_f10(child, w), 0);
   // F10 writes back the (missing, so empty) size and the window's corner.
   EXPECT_EQ(run.ini_bytes(), "\r\n 10 \r\n 10 \r\n");
 }
@@ -529,8 +538,7 @@ TEST_F(DesktopTest, TikkerdoosInFullScreenStoresTheWindowsPlaceAtF10) {
   int screen_w = DisplayWidth(display_, DefaultScreen(display_));
   keys(w, {"alt+Return"});
   ASSERT_TRUE(wait_until([&] { return geometry(w).x == 0 && geometry(w).width == screen_w; }));
-  keys(w, {"F10"});
-  EXPECT_EQ(child.exit_status(), 0);
+  EXPECT_EQ(end_with_f10(child, w), 0);
   EXPECT_EQ(run.ini_bytes(), "16\r\n 200 \r\n 150 \r\n");
 }
 
@@ -553,8 +561,7 @@ TEST_F(DesktopTest, TikkerdoosInFullScreenShowsTheWholeMenuAtOnce) {
   // Stretched: row 24, column 80 lies at the right edge, a 25th above the bottom.
   const int x = screen_w - cw / 2, y = screen_h * 47 / 50;
   EXPECT_TRUE(wait_until([&] { return pixel(x, y) == (Rgb{0, 85, 170}); })) << pixel(x, y);
-  keys(w, {"F10"});
-  EXPECT_EQ(child.exit_status(), 0);
+  EXPECT_EQ(end_with_f10(child, w), 0);
 }
 
 TEST(DesktopWithoutDisplay, TikkerdoosSaysSoAndFails) {

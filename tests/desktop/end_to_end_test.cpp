@@ -175,7 +175,7 @@ using State = std::function<bool(const Screen&)>;
 
 class EndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(x_.open()) << "run under Xvfb (xvfb-run)"; }
+  void SetUp() override { ASSERT_TRUE(x_.open()) << "run under Xvfb (private_display.sh)"; }
   void TearDown() override { x_.close(); }
 
   Screen grab() { return Screen(x_, window_); }
@@ -319,16 +319,18 @@ TEST_F(EndToEndTest, EveryMenuEntryInOneRun) {
   type({"3", "5", "Return"});
   ASSERT_TRUE(wait_for("the menu after PARIS at 35 WPM", menu()));
 
-  // F1 and F2: two groups, stopped in the first, then printed.
+  // F1 and F2: the 36 groups offered, stopped in the first, then printed.
+  // The sender reads a key before each character, so the Escape sent once
+  // the first group shows stops it however slow the machine is: more than
+  // a minute of groups lies ahead. Sent again only if it went missing.
   size_t printed = 0;
   for (const char* key : {"F1", "F2"}) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(press("the count prompt", {key}, menu(), count_prompt));
-    type({"Delete", "2", "Return"});
+    type({"Return"});
     ASSERT_TRUE(wait_for("the ready screen", ready_screen));
     ASSERT_TRUE(press("the first group", {"space"}, ready_screen, groups_sending));
-    type({"Escape"});  // read before the group's next character
-    ASSERT_TRUE(wait_for("the totals", groups_totals));
+    ASSERT_TRUE(press("the totals", {"Escape"}, groups_sending, groups_totals, std::chrono::seconds(20)));
     ASSERT_TRUE(press("the print file handed over", {"p"}, groups_totals,
                       [&](const Screen&) { return file_lines(run.opened()).size() > printed; }));
     ++printed;
@@ -342,33 +344,26 @@ TEST_F(EndToEndTest, EveryMenuEntryInOneRun) {
     EXPECT_FALSE(file_bytes(print_file).empty());
   }
 
-  // A key in the pause ends a beacon; one during a transmission, or in the
-  // pass that starts the next one, is dropped, so it comes again at the
-  // next pause.
+  // Any key in the pause ends a beacon, and a pause of 999 seconds outlasts
+  // the test: the key goes once the countdown shows. A key during a
+  // transmission would be dropped.
   auto end_beacon = [&]() {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      if (!wait_for("the beacon's pause", [&](const Screen& s) { return beacon_pause(s) || menu()(s); }))
-        return false;
-      if (menu()(grab())) return true;
-      type({"space"});
-      if (wait_until([&] { return menu()(grab()); }, std::chrono::seconds(5))) return true;
-    }
-    ADD_FAILURE() << "the beacon did not end";
-    return false;
+    return wait_for("the beacon's pause", beacon_pause) &&
+           press("the menu after the beacon's pause", {"space"}, beacon_pause, menu());
   };
 
-  // F3: the default call, repeated every 2 seconds.
+  // F3: the default call, repeated after 999 seconds.
   ASSERT_TRUE(press("the call prompt", {"F3"}, menu(), call_prompt));
   type({"Return"});
   ASSERT_TRUE(wait_for("the repeat prompt", call_repeat_prompt));
-  type({"2", "Return"});
+  type({"9", "9", "9", "Return"});
   ASSERT_TRUE(wait_for("the call beacon's confirmation", call_confirmation));
   ASSERT_TRUE(press("the call beacon", {"space"}, call_confirmation, beacon_on));
   ASSERT_TRUE(end_beacon());
 
   // F4: a text of its own.
   ASSERT_TRUE(press("the text prompt", {"F4"}, menu(), text_prompt));
-  type({"t", "e", "s", "t", "Return", "2", "Return"});
+  type({"t", "e", "s", "t", "Return", "9", "9", "9", "Return"});
   ASSERT_TRUE(wait_for("the text beacon's ready screen", text_ready));
   ASSERT_TRUE(press("the text beacon", {"space"}, text_ready, beacon_on));
   ASSERT_TRUE(end_beacon());
@@ -429,10 +424,11 @@ TEST_F(EndToEndTest, EveryMenuEntryInOneRun) {
 
   // Cursor right: a restart with the font one pixel larger, in the same
   // place. The menu stays up during the restart's pause: a second key
-  // would make the font larger still, so it comes late if at all.
+  // would make the font larger still, so it comes only while the settings
+  // file that the key writes before the restart is still missing.
   ASSERT_TRUE(press(
-      "the restart", {"Right"}, menu(), [&](const Screen&) { return x_.geometry(window_).height == 25 * 16; },
-      std::chrono::seconds(15)));
+      "the restart", {"Right"}, [&](const Screen& s) { return menu()(s) && !fs::exists(run.ini()); },
+      [&](const Screen&) { return x_.geometry(window_).height == 25 * 16; }, std::chrono::seconds(15)));
   XSession::Geometry bigger = x_.geometry(window_);
   EXPECT_EQ(bigger.x, 10);
   EXPECT_EQ(bigger.y, 10);

@@ -1,7 +1,7 @@
 # The start-up failures that end the real program before its window: each
 # says in one line of its own on standard error what is wrong, and the
 # program ends with its status.
-#   cmake -DTK_PROGRAM=... -DTK_XVFB_RUN=... -DTK_WORK=DIR -P start_failures_test.cmake
+#   cmake -DTK_PROGRAM=... -DTK_PRIVATE_DISPLAY=... -DTK_WORK=DIR -P start_failures_test.cmake
 file(REMOVE_RECURSE ${TK_WORK})
 file(MAKE_DIRECTORY ${TK_WORK})
 # OpenAL Soft's wave backend without a file opens no device; its OSS backend
@@ -10,7 +10,8 @@ file(WRITE ${TK_WORK}/silent.conf "[general]\ndrivers = null\n")
 file(WRITE ${TK_WORK}/no_device.conf "[general]\ndrivers = wave\n\n[wave]\nfile =\n")
 file(WRITE ${TK_WORK}/not_a_sound_card "")
 file(WRITE ${TK_WORK}/no_context.conf "[general]\ndrivers = oss\n\n[oss]\ndevice = ${TK_WORK}/not_a_sound_card\n")
-set(xvfb ${TK_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp")
+# Each on an Xvfb of its own that ends with it: the status is the program's.
+set(xvfb ${TK_PRIVATE_DISPLAY} -screen 0 1280x1024x24 -nolisten tcp --)
 set(sound_advice "see Sound in the README, and ALSOFT_LOGLEVEL=3 shows why\\.")
 set(display_advice "the trainer needs an X desktop with OpenGL\\.")
 
@@ -37,7 +38,7 @@ case("a display that cannot be opened" 1
      DISPLAY=:9999 ${TK_PROGRAM})
 case("a display without OpenGL" 1
      "tikkerdoos: the X display \":[0-9]+\" has no OpenGL \\(GLX\\); ${display_advice}"
-     ALSOFT_CONF=${TK_WORK}/silent.conf ${TK_XVFB_RUN} -a -s "-extension GLX -nolisten tcp" ${TK_PROGRAM})
+     ALSOFT_CONF=${TK_WORK}/silent.conf ${TK_PRIVATE_DISPLAY} -extension GLX -nolisten tcp -- ${TK_PROGRAM})
 case("no sound device" 111 "tikkerdoos: no sound device could be opened; ${sound_advice}"
      ALSOFT_CONF=${TK_WORK}/no_device.conf ${xvfb} ${TK_PROGRAM})
 case("no audio context" 222

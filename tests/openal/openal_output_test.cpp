@@ -50,16 +50,6 @@ TEST(OpenALOutput, PlaysTheStreamIntoAWaveFile) {
   // Two dahs and a dit at 35 WPM: longer than a block, so no silence in
   // front, and a tail that the stream completes with silence.
   const std::string music = "MFT224L8N40P24L8N40P24L25N40P24";
-  sound_play(music);
-  // However slow the machine: the test's time-out is the limit.
-  while (sound_stream().blocks_waiting() > 0 || sound_stream().frames_pending() > 0 ||
-         output.blocks_at_device() > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  // Let the mixer write out the last block before the device closes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  output.close();
-
   MusicState state;
   std::vector<MusicPiece> pieces;
   ASSERT_TRUE(music_parse(music, state, pieces));
@@ -68,18 +58,31 @@ TEST(OpenALOutput, PlaysTheStreamIntoAWaveFile) {
   ASSERT_GT(expected.size(), 4096u);
   expected.resize((expected.size() + 4095) / 4096 * 4096, 0);
 
+  // The device ran before the source started: its silence comes first. The
+  // tone starts at 0 rising, so the first sound is sample 1 of the stream.
   WavSound wave;
-  ASSERT_TRUE(wav_read(TK_WAVE_FILE, wave));
+  size_t first = 0, start = 0;
+  auto holds_the_sound = [&] {
+    if (!wav_read(TK_WAVE_FILE, wave)) return false;
+    first = 0;
+    while (first < wave.samples.size() && wave.samples[first] == 0) first += 2;
+    if (first >= wave.samples.size()) return false;
+    if (first < 2) return true;  // no silence first: said below
+    start = first / 2 - 1;
+    return wave.samples.size() / 2 >= start + expected.size();
+  };
+  sound_play(music);
+  // The mixer writes the file as it plays: the device closes once the file
+  // holds the whole sound, its completed last block included.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!holds_the_sound() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  output.close();
+  ASSERT_TRUE(holds_the_sound()) << "the file ends early: " << wave.samples.size() / 2 << " frames after 30 s";
   ASSERT_EQ(wave.channels, 2);
   ASSERT_EQ(wave.rate, 44100);
   ASSERT_EQ(wave.bits, 16);
-  // The device ran before the source started: skip its silence. The tone
-  // starts at 0 rising, so the first sound is sample 1 of the stream.
-  size_t first = 0;
-  while (first < wave.samples.size() && wave.samples[first] == 0) first += 2;
   ASSERT_GE(first, 2u) << "no silence before the sound";
-  size_t start = first / 2 - 1;
-  ASSERT_GE(wave.samples.size() / 2, start + expected.size()) << "the file ends early";
   int worst = 0;
   size_t worst_at = 0;
   for (size_t i = 0; i < expected.size(); ++i) {
