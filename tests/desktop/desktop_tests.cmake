@@ -47,7 +47,8 @@ add_dependencies(tk_desktop_tests tk_desktop_probe tikkerdoos)
 # One ctest each, on a display of its own: a loaded machine makes each of
 # them slow, and their sum slower than any one time-out should be.
 set_property(TARGET tk_desktop_tests PROPERTY CROSSCOMPILING_EMULATOR ${tk_on_display})
-gtest_discover_tests(tk_desktop_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+gtest_discover_tests(tk_desktop_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                     PROPERTIES TIMEOUT 300)
 
 # The whole program through every menu entry in one run, its sound into a
 # wave file through OpenAL Soft's wave backend.
