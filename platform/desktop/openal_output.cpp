@@ -81,6 +81,7 @@ int OpenALOutput::open() {
   free_buffers_.resize(buffer_count);
   alGenBuffers(buffer_count, free_buffers_.data());
   queued_ = 0;
+  source_starts_ = 0;
   cut_ = false;
   // The wave file writer rewrites its header when paused and then goes on
   // writing over it: it keeps running.
@@ -182,7 +183,13 @@ void OpenALOutput::keep_playing() {
   if (state != AL_PLAYING && queued_ > 0 && !cut_) {
     pause_device(false);
     alSourcePlay(source_);
+    ++source_starts_;
   }
+}
+
+int OpenALOutput::source_starts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return source_starts_;
 }
 
 // A paused device's mixer thread sleeps; it resumes within a few

@@ -36,6 +36,9 @@ class OpenALOutput : public AudioSink {
   void cut_off() override;
   long long clock_ms() override;
   void sound_queued() override;
+  // How often the source was started: once for a sound that never ran dry
+  // before its end.
+  int source_starts();
 
  private:
   void feed();
@@ -51,6 +54,7 @@ class OpenALOutput : public AudioSink {
   std::vector<unsigned> free_buffers_;
   int queued_ = 0;
   bool cut_ = false;
+  int source_starts_ = 0;
   // alcDevicePauseSOFT and alcDeviceResumeSOFT, when the device has them.
   void* pause_ = nullptr;
   void* resume_ = nullptr;

@@ -41,12 +41,6 @@ class RealTimeDevice : public HeadlessDevice {
 }  // namespace
 
 TEST(OpenALOutput, PlaysTheStreamIntoAWaveFile) {
-  std::remove(TK_WAVE_FILE);
-  OpenALOutput output;
-  ASSERT_EQ(output.open(), 0);
-  RealTimeDevice device(output);
-  platform_attach(&device);
-
   // Two dahs and a dit at 35 WPM: longer than a block, so no silence in
   // front, and a tail that the stream completes with silence.
   const std::string music = "MFT224L8N40P24L8N40P24L25N40P24";
@@ -71,14 +65,36 @@ TEST(OpenALOutput, PlaysTheStreamIntoAWaveFile) {
     start = first / 2 - 1;
     return wave.samples.size() / 2 >= start + expected.size();
   };
-  sound_play(music);
-  // The mixer writes the file as it plays: the device closes once the file
-  // holds the whole sound, its completed last block included.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!holds_the_sound() && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  output.close();
-  ASSERT_TRUE(holds_the_sound()) << "the file ends early: " << wave.samples.size() / 2 << " frames after 30 s";
+  // The device plays in real time. On a loaded machine the feeder can come
+  // too late: the source runs dry and starts again, and the file holds a
+  // silence inside the sound that says nothing of its samples. Such a
+  // playing is played again, a few times at most.
+  constexpr int playings = 3;
+  int starts = 0;
+  for (int playing = 1; playing <= playings && starts != 1; ++playing) {
+    std::remove(TK_WAVE_FILE);
+    OpenALOutput output;
+    ASSERT_EQ(output.open(), 0);
+    RealTimeDevice device(output);
+    platform_attach(&device);
+    sound_play(music);
+    // Every block played, the completed last one included; the mixer has
+    // written them then, and the device closes once the file holds them.
+    // The device writes silence while the source is dry, so the file's
+    // length alone does not tell.
+    auto all_played = [&] {
+      return sound_stream().blocks_waiting() == 0 && sound_stream().frames_pending() == 0 &&
+             output.blocks_at_device() == 0;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(all_played() && holds_the_sound()) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(all_played()) << "sound still queued after 30 s";
+    starts = output.source_starts();
+    output.close();
+    ASSERT_TRUE(holds_the_sound()) << "the file ends early: " << wave.samples.size() / 2 << " frames after 30 s";
+  }
+  ASSERT_EQ(starts, 1) << "the source ran dry and started again in each of " << playings << " playings";
   ASSERT_EQ(wave.channels, 2);
   ASSERT_EQ(wave.rate, 44100);
   ASSERT_EQ(wave.bits, 16);
