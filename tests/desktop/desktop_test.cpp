@@ -37,6 +37,20 @@ class DesktopTest : public ::testing::Test, protected XSession {
     }
     return child.exit_status(std::chrono::seconds(0));
   }
+
+  struct KeyCase {
+    const char* xdotool;
+    const char* arrives;  // the probe's line
+  };
+  // Presses each key into the probe's window and reads what arrived.
+  void expect_keys_arrive(Child& child, Window w, const std::vector<KeyCase>& cases) {
+    for (const KeyCase& k : cases) {
+      keys(w, {k.xdotool});
+      auto line = child.line_starting("key");
+      ASSERT_TRUE(line) << k.xdotool;
+      EXPECT_EQ(*line, k.arrives) << k.xdotool;
+    }
+  }
 };
 
 const std::string probe = TK_DESKTOP_PROBE;
@@ -165,23 +179,14 @@ TEST_F(DesktopTest, KeysArriveAsTheirCodes) {
   ASSERT_TRUE(child.line_starting("ready"));
   Window w = find_window("tk-probe");
   ASSERT_NE(w, 0u);
-  struct KeyCase {
-    const char* xdotool;
-    const char* arrives;
-  } cases[] = {
+  expect_keys_arrive(child, w, {
       {"F1", "key 0 59"},        {"shift+F1", "key 0 84"}, {"ctrl+F4", "key 0 97"},
       {"alt+F6", "key 0 109"},   {"alt+1", "key 0 120"},   {"alt+0", "key 0 129"},
       {"ctrl+a", "key 1"},       {"Delete", "key 0 83"},   {"Insert", "key 0 82"},
       {"Escape", "key 27"},      {"Return", "key 13"},     {"BackSpace", "key 8"},
       {"Up", "key 0 72"},        {"Down", "key 0 80"},     {"Left", "key 0 75"},
       {"Right", "key 0 77"},     {"F10", "key 0 68"},      {"a", "key 97"},
-  };
-  for (const KeyCase& k : cases) {
-    keys(w, {k.xdotool});
-    auto line = child.line_starting("key");
-    ASSERT_TRUE(line) << k.xdotool;
-    EXPECT_EQ(*line, k.arrives) << k.xdotool;
-  }
+  });
   // Alt+F4 reaches no buffer: it ends the program.
   keys(w, {"alt+F4"});
   EXPECT_EQ(child.exit_status(), 0);
@@ -233,19 +238,10 @@ TEST_F(DesktopTest, TypedLettersWithAccentsArriveInCodePage437) {
   ASSERT_TRUE(child.line_starting("ready"));
   Window w = find_window("tk-probe");
   ASSERT_NE(w, 0u);
-  struct KeyCase {
-    const char* xdotool;
-    const char* arrives;
-  } cases[] = {
+  expect_keys_arrive(child, w, {
       {"eacute", "key 130"}, {"Eacute", "key 144"},  {"ntilde", "key 164"},
       {"Ntilde", "key 165"}, {"currency", "key 164"},
-  };
-  for (const KeyCase& k : cases) {
-    keys(w, {k.xdotool});
-    auto line = child.line_starting("key");
-    ASSERT_TRUE(line) << k.xdotool;
-    EXPECT_EQ(*line, k.arrives) << k.xdotool;
-  }
+  });
   keys(w, {"EuroSign", "a"});
   auto line = child.line_starting("key");
   ASSERT_TRUE(line);
