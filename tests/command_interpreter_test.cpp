@@ -488,14 +488,18 @@ TEST_F(FolderTest, AFolderMadeAgainNumbersItsFilesAfresh) {
   write_file("Morsetxt/Bericht twee.txt", "twee");
   ASSERT_EQ(shorts_of(), (std::vector<std::string>{"BERICH~1.TXT", "BERICH~2.TXT"}));
   const ino_t old_inode = inode_of("Morsetxt");
-  // Another process may take the freed inode first: a few more tries.
+  fs::remove_all("Morsetxt");
+  // The freed inode goes to one of the next new folders, unless another
+  // process takes it first: make folders until one has it, and give that
+  // one the old name.
   bool reused = false;
-  for (int tries = 0; tries < 20 && !reused; ++tries) {
-    fs::remove_all("Morsetxt");
-    fs::create_directory("Morsetxt");
-    reused = inode_of("Morsetxt") == old_inode;
+  for (int n = 0; n < 100 && !reused; ++n) {
+    const std::string made = "nieuw " + std::to_string(n);
+    fs::create_directory(made);
+    reused = inode_of(made.c_str()) == old_inode;
+    if (reused) fs::rename(made, "Morsetxt");
   }
-  if (!reused) GTEST_SKIP() << "this file system gives a folder made again a new inode";
+  if (!reused) GTEST_SKIP() << "this file system gives no new folder the old one's inode";
   write_file("Morsetxt/Bericht twee.txt", "opnieuw");
   EXPECT_EQ(shorts_of(), std::vector<std::string>{"BERICH~1.TXT"});
   EXPECT_NE(dir_listing("Morsetxt").find("\r\nBERICH~1 TXT "), std::string::npos);
