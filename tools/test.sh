@@ -32,6 +32,12 @@ run_tests() {
 run_as_nobody() {
   local dir=$1 name=$2 seconds=$3
   ((EUID == 0)) || return 0
+  # A user namespace that maps root alone (a rootless container) has no
+  # other user to become.
+  if ! setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    summaries+=("$name: not run, root cannot become the user nobody here")
+    return 0
+  fi
   local work status=0
   work=$(mktemp -d)
   mkdir "$work/tests"
