@@ -13,44 +13,9 @@ if [[ ! -r $junit ]]; then
 fi
 # ctest writes one tag a line, attribute values and output escaped, so a
 # line that starts with "<" is a tag and "<" never stands in the output.
-# In the C locale %c gives one byte in every awk; the names come through
-# the environment, where awk -v would read backslashes as escapes.
-name=$name junit=$junit LC_ALL=C awk '
-  # The characters that XML escapes stand for, numbered ones in UTF-8.
-  function text(s,    out, ref) {
-    out = ""
-    while (match(s, /&(#[0-9]+|#x[0-9A-Fa-f]+|amp|lt|gt|quot|apos);/)) {
-      out = out substr(s, 1, RSTART - 1)
-      ref = substr(s, RSTART + 1, RLENGTH - 2)
-      s = substr(s, RSTART + RLENGTH)
-      if (ref == "amp") out = out "&"
-      else if (ref == "lt") out = out "<"
-      else if (ref == "gt") out = out ">"
-      else if (ref == "quot") out = out "\""
-      else if (ref == "apos") out = out "\047"
-      else out = out utf8(ref ~ /^#x/ ? hex(substr(ref, 3)) : substr(ref, 2) + 0)
-    }
-    return out s
-  }
-  function hex(digits,    n, i) {
-    n = 0
-    for (i = 1; i <= length(digits); i++)
-      n = n * 16 + index("0123456789abcdef", tolower(substr(digits, i, 1))) - 1
-    return n
-  }
-  function utf8(n,    tail) {
-    if (n < 128) return sprintf("%c", n)
-    tail = sprintf("%c", 128 + n % 64)
-    if (n < 2048) return sprintf("%c", 192 + int(n / 64)) tail
-    tail = sprintf("%c", 128 + int(n / 64) % 64) tail
-    if (n < 65536) return sprintf("%c", 224 + int(n / 4096)) tail
-    return sprintf("%c%c", 240 + int(n / 262144), 128 + int(n / 4096) % 64) tail
-  }
-  function attribute(line, key) {
-    if (!match(line, " " key "=\"[^\"]*\"")) return ""
-    return text(substr(line, RSTART + length(key) + 3, RLENGTH - length(key) - 4))
-  }
-
+# The names come through the environment, where awk -v would read
+# backslashes as escapes.
+name=$name junit=$junit LC_ALL=C awk -f "$(dirname "$0")/xml_text.awk" -f /dev/stdin "$junit" <<'AWK'
   /^[ \t]*<testsuite([ \t>]|$)/ { suite_tag = 1 }
   suite_tag && />[ \t]*$/ { suite_tag = 0; if (/\/>[ \t]*$/) complete = 1; next }
   /^[ \t]*<\/testsuite>/ { complete = 1; next }
@@ -95,4 +60,5 @@ name=$name junit=$junit LC_ALL=C awk '
     line = line ", " (failed + 0) " failed"
     if (failed) line = line " (" failed_names ")"
     print line
-  }' "$junit"
+  }
+AWK

@@ -11,21 +11,14 @@ if [[ ! -s $report ]]; then
   exit 0
 fi
 # GoogleTest writes each <testcase> and each <failure> or <skipped> on a
-# line of its own; a skip's message is "FILE:LINE&#x0A;REASON", where the
-# reason's first line is the one kept (the traces follow it).
-awk -v name="$name" '
-  function attribute(line, key,    at) {
-    at = index(line, " " key "=\"")
-    if (!at) return ""
-    line = substr(line, at + length(key) + 3)
-    return substr(line, 1, index(line, "\"") - 1)
-  }
-  function text(s) {
-    sub(/^[^&]*&#x0A;/, "", s)
-    sub(/&#x0A;.*/, "", s)
-    gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
-    gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&amp;/, "\\&", s)
-    return s
+# line of its own; a skip's message is "FILE:LINE", a line feed and the
+# reason, whose first line is the one kept (the traces follow it). The name
+# comes through the environment, where awk -v would read backslashes as
+# escapes.
+name=$name LC_ALL=C awk -f "$(dirname "$0")/xml_text.awk" -f /dev/stdin "$report" <<'AWK'
+  # The reason a skip's message gives: its second line, else all of it.
+  function reason_in(message,    lines) {
+    return split(message, lines, "\n") >= 2 ? lines[2] : message
   }
   function done() {
     if (!test) return
@@ -42,12 +35,13 @@ awk -v name="$name" '
     next
   }
   /<failure / { failed = 1 }
-  /<skipped / && reason == "" { reason = text(attribute($0, "message")) }
+  /<skipped / && reason == "" { reason = reason_in(attribute($0, "message")) }
   /<\/testcase>/ { done() }
   END {
-    line = name ": " n_passed + 0 " passed, " n_skipped + 0 " skipped"
+    line = ENVIRON["name"] ": " n_passed + 0 " passed, " n_skipped + 0 " skipped"
     if (n_skipped) line = line " (" skips ")"
     line = line ", " n_failed + 0 " failed"
     if (n_failed) line = line " (" failures ")"
     print line
-  }' "$report"
+  }
+AWK

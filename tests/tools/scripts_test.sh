@@ -39,7 +39,7 @@ stub id 'echo 1000'
 # A copy of the scripts in a tree of their own, so start.sh builds there.
 tree=$work/tree
 mkdir -p "$tree/tools"
-cp "$src/tools/setup.sh" "$src/tools/start.sh" "$src/tools/ctest_summary.sh" "$tree/tools/"
+cp "$src/tools/setup.sh" "$src/tools/start.sh" "$src/tools/ctest_summary.sh" "$src/tools/xml_text.awk" "$tree/tools/"
 
 ## setup.sh without sudo names what is missing and how to make it.
 run_setup() {
